@@ -1,0 +1,33 @@
+// The eight built-in bitmap fonts, glyph painting and text drawing.
+#pragma once
+#include <cstdint>
+
+// One entry of the font table.
+struct font_desc {
+    const char* name;             // label shown by the settings screen
+    const unsigned char* bitmap;  // 256 glyphs in byte-value order
+    int width;                    // glyph width in pixels, also the advance
+    int height;                   // glyph height in pixels, also the line pitch
+};
+
+const int FONT_COUNT = 8;
+extern const font_desc font_table[FONT_COUNT];
+
+// The current font, set together by select_font.
+extern const unsigned char* font_bitmap;
+extern int font_width;
+extern int font_height;
+
+// Bytes one glyph of a font takes.
+int font_glyph_bytes(const font_desc& font);
+// Makes font_table[index] current; index must be 0..7.
+void select_font(int index);
+// Whether pixel (col, row) of glyph `byte` of a font is set.
+int font_pixel(const font_desc& font, int byte, int col, int row);
+
+void draw_glyph(int x, int y, uint32_t fg, uint32_t bg, int byte, int draw_fg, int draw_bg);
+void draw_glyph_on_background(int x, int y, uint32_t fg, int byte);
+// A UTF-8 pair C2 xx / C3 xx as one Latin-1 byte; 0 for any other lead.
+int fold_utf8(int lead, int next);
+void draw_text(int x, int y, const char* text, uint32_t fg);
+void draw_text_plain(int x, int y, const char* text, uint32_t fg);

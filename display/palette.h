@@ -1,0 +1,12 @@
+// The editor's colour list: 16 solid colours and "image".
+#pragma once
+#include <cstdint>
+
+const int PALETTE_SIZE = 17;
+const int PALETTE_IMAGE = 16; // as a background: the editor picture
+
+extern const char* const colour_names[PALETTE_SIZE];
+extern uint32_t palette[PALETTE_SIZE];
+
+// Fills `palette` with the screen values of the list's colours.
+void palette_init();

@@ -1,0 +1,36 @@
+// The framebuffer: the 320x240 RGB565 surface, direct pixel access, boxes,
+// colour mapping, and the background pictures that text is drawn over.
+#pragma once
+#include <cstdint>
+
+struct SDL_Surface;
+
+const int SCREEN_W = 320;
+const int SCREEN_H = 240;
+const int SCREEN_PITCH = SCREEN_W * 2; // bytes per row the primitives rely on
+
+extern SDL_Surface* screen;
+extern SDL_Surface* splash_image;
+extern SDL_Surface* menu_image;
+extern SDL_Surface* help_image;
+extern SDL_Surface* editor_image;
+
+// Sets the 320x240x16 software video mode and makes it `screen`. Returns 0
+// with a message in error (if given, error_size bytes) when SDL fails or the
+// surface does not have the 640-byte pitch the primitives need.
+int screen_open(char* error, int error_size);
+// Loads a background picture; returns null when the file cannot be loaded
+// (reason "missing") or is not 320x240 truecolour (reason "format").
+SDL_Surface* background_load(const char* path, const char** reason);
+
+uint16_t* pixel_at(int x, int y);
+void fill_screen(uint32_t colour);
+void fill_box(int x, int y, int w, int h, uint32_t colour);
+void restore_box(int x, int y, int w, int h);
+uint32_t map_rgb(int r, int g, int b);
+uint32_t background_pixel(int x, int y);
+void show_background(SDL_Surface* image);
+SDL_Surface* current_background();
+void flip_screen();
+// Forgets the current background (for tests that start afresh).
+void screen_forget_background();

@@ -1,0 +1,58 @@
+// Pad and touch input: one non-blocking poll that folds joystick events and
+// the touch state into a button mask and a gesture, and the waits built on it.
+#pragma once
+#include <cstdint>
+
+// Button bits of pad_input::buttons.
+enum : uint32_t {
+    PAD_UP = 0x0001,
+    PAD_RIGHT = 0x0002,
+    PAD_DOWN = 0x0004,
+    PAD_LEFT = 0x0008,
+    PAD_Y = 0x0010,
+    PAD_B = 0x0020,
+    PAD_X = 0x0040,
+    PAD_A = 0x0080,
+    PAD_MENU = 0x0100,
+    PAD_SELECT = 0x0200,
+    PAD_L = 0x0400,
+    PAD_R = 0x0800,
+    PAD_CLICK = 0x1000,
+    PAD_VOL_UP = 0x2000,
+    PAD_VOL_DOWN = 0x4000,
+    PAD_DIRECTIONS = PAD_UP | PAD_RIGHT | PAD_DOWN | PAD_LEFT
+};
+
+// Gesture codes of pad_input::gesture.
+enum : uint16_t {
+    TOUCH_HELD = 0x01,
+    TOUCH_RELEASED = 0x02,
+    TOUCH_TAP = 0x10,
+    SWIPE_UP = 0x100,
+    SWIPE_DOWN = 0x200,
+    SWIPE_LEFT = 0x400,
+    SWIPE_RIGHT = 0x800
+};
+
+// How often a held button repeats in the screen waits, and how often an idle
+// screen redraws.
+const uint32_t PAD_REPEAT_US = 150000;
+
+// What one poll saw.
+struct pad_input {
+    uint32_t buttons;  // PAD_* bits of the buttons down after this poll
+    uint32_t time_us;  // poll time: milliseconds x 1000, wrapping in 32 bits
+    uint16_t gesture;  // 0, TOUCH_HELD, or the release code on the lift poll
+    uint16_t touch_x;  // touch point, 0 when no touch is going on
+    uint16_t touch_y;
+};
+
+// One poll; returns 1 when any button is down. Never blocks.
+int pad_poll(pad_input& out);
+// Polls until a button is down; out holds that poll. Returns 1.
+int pad_wait_press(pad_input& out);
+// Polls until no button is down.
+void pad_wait_release();
+// The screen-loop wait with key repeat; last_buttons and last_time belong to
+// the calling screen and start at 0 when it is entered.
+void pad_wait_change(pad_input& out, uint32_t& last_buttons, uint32_t& last_time);

@@ -1,0 +1,33 @@
+// The system interface: everything a test cannot control (clock, pad events,
+// touch, sleeping, idling, the launcher). Two implementations exist, chosen at
+// link time: sys_sdl.cpp for the program, sys_script.cpp for tests and replays.
+#pragma once
+#include <cstdint>
+
+// Kinds of pad event that sys_poll_event reports.
+enum sys_event_type {
+    SYS_EVENT_NONE = 0,        // the queue was empty
+    SYS_EVENT_BUTTON_DOWN = 1, // a joystick button went down
+    SYS_EVENT_BUTTON_UP = 2,   // a joystick button went up
+    SYS_EVENT_OTHER = 3        // any other event (ignored by the input layer)
+};
+
+// One pad event taken from the queue.
+struct sys_event {
+    int type;   // a sys_event_type
+    int button; // joystick button number for button events (console numbering)
+};
+
+// Milliseconds since start-up (wraps like SDL_GetTicks).
+uint32_t sys_ticks();
+// Takes at most one event from the queue; returns 1 when one was taken.
+int sys_poll_event(sys_event& ev);
+// Reads the touch screen: returns 1 while the pen is down; x, y get the point.
+int sys_touch(int& x, int& y);
+// Sleeps whole seconds (the one-second pauses after notices).
+void sys_sleep(unsigned seconds);
+// Gives the processor away briefly between polls that found nothing to do.
+void sys_idle();
+// Changes to dir and replaces the process with path (path as its only
+// argument). Returns only when that failed.
+void sys_exec_launcher(const char* dir, const char* path);
