@@ -1,0 +1,100 @@
+// The line store: the one editing state with its table of line records, the
+// primitive operations on the table, the two view clamps every operation runs
+// after moving the cursor, and the start of a fresh document.
+#pragma once
+#include <cstdint>
+
+const int MAX_LINES = 100000;    // slots of the line table
+const int MAX_LINE_LEN = 0xFFFE; // characters one line may hold
+const int SCRATCH_START = 0xFFFE; // first capacity of the scratch buffer
+
+// Bits of text_line::flags.
+const uint8_t LINE_SOFT_WRAP = 0x01; // ends in a soft break: the paragraph goes on
+
+// One line of the document. Bytes are 8-bit text: read them as unsigned char.
+struct text_line {
+    char* text;     // the characters, NUL-terminated; null in a fresh or emptied record
+    uint16_t len;   // number of characters
+    uint16_t cap;   // capacity of text in characters (the buffer holds cap + 1 bytes)
+    uint8_t flags;  // LINE_SOFT_WRAP or 0
+};
+
+// The whole editing state; fields in this order.
+struct editor_state {
+    text_line* lines[MAX_LINES]; // the line table; a slot may be empty (reads as an empty line)
+    char* scratch;               // text buffer for joining and wrapping
+    int32_t scratch_size;        // capacity of scratch in characters, terminator not counted
+    int32_t max_line_len;        // MAX_LINE_LEN
+    int32_t max_lines;           // MAX_LINES
+    int32_t line_count;          // number of lines in the document
+    int32_t top_line;            // first line shown on screen
+    int32_t left_col;            // first column shown on screen
+    int32_t cur_line;            // cursor line
+    int32_t cur_col;             // cursor column; may lie beyond the end of the text
+    uint32_t blink_time;         // milliseconds of the last cursor blink toggle
+    uint8_t blink_on;            // blink phase, 0 or 1
+    uint8_t cursor_moved;        // 1 after a cursor move, until the editor loop clears it
+    uint8_t at_line_end;         // set by the end-of-line move, cleared when leaving the line end
+    int32_t want_col;            // desired column for vertical moves
+    int32_t sel_start_col;       // selection start column
+    int32_t sel_start_line;      // selection start line
+    int32_t sel_end_col;         // selection end column, inclusive
+    int32_t sel_end_line;        // selection end line
+    int32_t sel_active;          // the mark is set and the selection follows the cursor
+};
+
+// One copied line of the clipboard.
+struct clip_node {
+    clip_node* next;  // following node, null for the last
+    text_line* line;  // private copy of the copied characters; text null when none
+};
+
+// The clipboard: one node per copied line, in order. Survives New and Load.
+struct clip_list {
+    clip_node* head;  // first node, null when empty
+    clip_node* tail;  // last node
+    int32_t count;    // number of nodes
+};
+
+// The one editing state and the one clipboard; valid from program start.
+extern editor_state* ed;
+extern clip_list* clipboard;
+
+// Resets the whole editing state, empties the clipboard, makes the first
+// document (doc_new), fills the palette and selects font 0.
+void editor_init();
+
+// A new record: no text, len 0, cap 0, flags 0. Null when memory runs out.
+text_line* line_make();
+// Makes room for at least min(n, max_line_len) characters; sets doc_modified.
+// Returns 0, or 1 when the buffer could not be grown (the line is unchanged).
+int line_grow(text_line* line, int n);
+// Replaces line index with a copy of s (at most max_line_len characters are
+// taken), creating the record when the slot is empty and extending
+// line_count to index + 1. Null when index >= max_lines or memory runs out
+// (then nothing changed).
+text_line* line_set(int index, const char* s);
+// Inserts a new line holding s at index (0 <= index <= line_count), moving the
+// following lines one slot up, then runs the view clamps. Null (and nothing
+// changed) when the table is full or memory runs out.
+text_line* line_insert(int index, const char* s);
+// Removes n lines from index; the document never drops below one line.
+void lines_delete(int index, int n);
+// Removes one line.
+void line_delete(int index);
+
+// One empty line, cursor and view at the top, no selection.
+void doc_clear();
+// doc_clear, then a fresh file name inside text_dir; doc_is_new 1, doc_modified 0.
+void doc_new();
+
+// Clamps the cursor column and scrolls horizontally; with update_want
+// non-zero it may store the column as want_col.
+void view_fix_column(int update_want);
+// Clamps the cursor line into the document and scrolls vertically.
+void view_fix_row();
+
+// Makes scratch hold at least n characters plus the terminator (growing it to
+// n + 1 bytes, scratch_size n). Returns 0, or 1 when memory runs out (scratch
+// is then unchanged).
+int scratch_reserve(int n);
