@@ -1,0 +1,47 @@
+// On-screen keyboard model: the six layouts, the keyboard state shared with
+// the drawing, and the mapping of one pad or touch poll to one key code.
+#pragma once
+#include <cstdint>
+
+struct pad_input;
+
+// Key codes besides characters. 0 means nothing; 0x20..0x7E are ASCII
+// characters; a Latin-1 character above 0x9F is its UTF-8 pair packed as
+// lead * 256 + second byte (0xC3A9 is e acute).
+const int OSK_MENU = 1;       // MENU pressed on the keyboard: hide it
+const int OSK_SELECT = 2;     // SELECT pressed on the keyboard: hide it
+const int KEY_BACKSPACE = 8;  // delete before the cursor
+const int KEY_TAB = 9;        // insert a tab
+const int KEY_CLEAR = 12;     // empty the current line
+const int KEY_ENTER = 13;     // split the line
+const int KEY_PAGE_UP = 15;   // up one screen of rows
+const int KEY_PAGE_DOWN = 16; // down one screen of rows
+const int KEY_END = 17;       // end of the line
+const int KEY_TOP = 18;       // start of the text
+
+const int OSK_MODES = 6;      // three pages, each with and without shift
+const int OSK_SIZE = 150;     // the keyboard square's side in pixels
+const int OSK_CELL = 50;      // one of its 3 x 3 cells
+
+// Key codes by [mode][row][column][slot]; slot 0..3 = Y/top, A/left,
+// X/bottom, B/right.
+extern const int osk_layout[OSK_MODES][3][3][4];
+
+// Keyboard state, kept for the whole run (hiding the keyboard keeps it).
+extern int osk_x;          // keyboard square's top-left corner on the target
+extern int osk_y;
+extern int osk_page;       // 0, 1 or 2
+extern int osk_shift;      // 0 or 1
+extern int osk_mode;       // (osk_shift + 2 * osk_page) mod 6
+extern int osk_col;        // cell pointed at with the d-pad, 0..2 (1: centre)
+extern int osk_row;
+extern uint32_t osk_latch; // buttons of the previous pad call, directions cleared
+
+// The pad path: points the cell from the directions held and turns a newly
+// pressed face button, L, R, MENU or SELECT into a key code (0: nothing).
+int osk_pad_key(const pad_input& in);
+// The touch path, for a poll whose gesture has TOUCH_RELEASED: a tap picks a
+// character, swipes change page or shift. Does not move the pointed cell.
+int osk_touch_key(const pad_input& in);
+// 1 when the touch point lies strictly inside the keyboard square.
+int osk_hit(const pad_input& in);
