@@ -1,0 +1,102 @@
+// The system layer of the program, on SDL: the console's pad arrives as
+// joystick 0; on a desktop without a joystick the PC keys stand in for it
+// and the mouse for the touch screen.
+#include "platform/sys.h"
+
+#include <SDL.h>
+#include <cstdlib>
+#include <unistd.h>
+
+// Console joystick button numbers the PC keys send.
+enum {
+    JOY_UP = 0, JOY_LEFT = 2, JOY_DOWN = 4, JOY_RIGHT = 6, JOY_MENU = 8, JOY_SELECT = 9,
+    JOY_L = 10, JOY_R = 11, JOY_A = 12, JOY_B = 13, JOY_X = 14, JOY_Y = 15,
+    JOY_VOL_UP = 16, JOY_VOL_DOWN = 17, JOY_CLICK = 18
+};
+
+// The desktop key table (also shown in the README and the help text).
+static const struct {
+    SDLKey key;  // PC key
+    int button;  // console button it stands for
+} desktop_keys[] = {
+    {SDLK_UP, JOY_UP},         {SDLK_DOWN, JOY_DOWN},     {SDLK_LEFT, JOY_LEFT},
+    {SDLK_RIGHT, JOY_RIGHT},   {SDLK_a, JOY_A},           {SDLK_b, JOY_B},
+    {SDLK_x, JOY_X},           {SDLK_y, JOY_Y},           {SDLK_l, JOY_L},
+    {SDLK_r, JOY_R},           {SDLK_RETURN, JOY_MENU},   {SDLK_KP_ENTER, JOY_MENU},
+    {SDLK_TAB, JOY_SELECT},    {SDLK_PLUS, JOY_VOL_UP},   {SDLK_KP_PLUS, JOY_VOL_UP},
+    {SDLK_EQUALS, JOY_VOL_UP}, {SDLK_MINUS, JOY_VOL_DOWN}, {SDLK_KP_MINUS, JOY_VOL_DOWN},
+    {SDLK_c, JOY_CLICK},
+};
+
+static int key_button(SDLKey key)
+{
+    for (const auto& k : desktop_keys)
+        if (k.key == key)
+            return k.button;
+    return -1;
+}
+
+uint32_t sys_ticks()
+{
+    return SDL_GetTicks();
+}
+
+int sys_poll_event(sys_event& ev)
+{
+    static int keys_stand_in = -1; // PC keys act as the pad: no joystick found
+    SDL_Event e;
+    if (!SDL_PollEvent(&e))
+        return 0;
+    if (keys_stand_in < 0)
+        keys_stand_in = SDL_NumJoysticks() == 0;
+    ev.type = SYS_EVENT_OTHER;
+    ev.button = -1;
+    switch (e.type) {
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        ev.type = e.type == SDL_JOYBUTTONDOWN ? SYS_EVENT_BUTTON_DOWN : SYS_EVENT_BUTTON_UP;
+        ev.button = e.jbutton.button;
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (keys_stand_in) {
+            int button = key_button(e.key.keysym.sym);
+            if (button >= 0) {
+                ev.type = e.type == SDL_KEYDOWN ? SYS_EVENT_BUTTON_DOWN : SYS_EVENT_BUTTON_UP;
+                ev.button = button;
+            }
+        }
+        break;
+    case SDL_QUIT:
+        // Closing the window is the power switch: the program ends at once.
+        SDL_Quit();
+        _exit(0);
+    default:
+        break;
+    }
+    return 1;
+}
+
+int sys_touch(int& x, int& y)
+{
+    Uint8 buttons = SDL_GetMouseState(&x, &y);
+    return buttons != 0;
+}
+
+void sys_sleep(unsigned seconds)
+{
+    sleep(seconds);
+}
+
+void sys_idle()
+{
+    SDL_Delay(1);
+}
+
+void sys_exec_launcher(const char* dir, const char* path)
+{
+    if (chdir(dir) != 0) {
+        // The launcher is started all the same; it does not depend on it.
+    }
+    execl(path, path, (char*)nullptr);
+}
