@@ -1,0 +1,134 @@
+// The six keyboard layouts and the mapping of pad and touch input to key
+// codes. Each layout is 3 x 3 cells of four slots: Y/top, A/left, X/bottom,
+// B/right.
+#include "keyboard/layout.h"
+
+#include "input/pad.h"
+
+// Latin-1 letters typed from the keyboard, as their packed UTF-8 pairs.
+#define U2(lead, next) ((lead) * 256 + (next))
+
+const int osk_layout[OSK_MODES][3][3][4] = {
+    // 0: lower-case letters
+    {{{',', 'a', 'b', 'c'}, {'.', 'd', 'e', 'f'}, {'!', 'g', 'h', 'i'}},
+     {{'-', 'j', 'k', 'l'}, {KEY_BACKSPACE, 'm', ' ', 'n'}, {'|', 'o', 'p', 'q'}},
+     {{'(', 'r', 's', 't'}, {':', 'u', 'v', 'w'}, {')', 'x', 'y', 'z'}}},
+    // 1: capital letters
+    {{{'^', 'A', 'B', 'C'}, {'\\', 'D', 'E', 'F'}, {'*', 'G', 'H', 'I'}},
+     {{'_', 'J', 'K', 'L'}, {KEY_BACKSPACE, 'M', ' ', 'N'}, {'"', 'O', 'P', 'Q'}},
+     {{'=', 'R', 'S', 'T'}, {';', 'U', 'V', 'W'}, {'/', 'X', 'Y', 'Z'}}},
+    // 2: digits and editing codes; 0x0E, 0x13 and 0x15..0x1D do nothing
+    {{{0, 0x15, 0, '1'}, {0x0E, 0x16, 0, '2'}, {KEY_CLEAR, 0x17, 0, '3'}},
+     {{KEY_TAB, 0x18, KEY_CLEAR, '4'}, {KEY_BACKSPACE, 0x19, ' ', '5'}, {0x13, 0x1A, KEY_ENTER, '6'}},
+     {{KEY_PAGE_UP, 0x1B, KEY_PAGE_DOWN, '7'}, {KEY_TOP, 0x1C, KEY_END, '8'}, {'.', 0x1D, '0', '9'}}},
+    // 3: punctuation
+    {{{',', '(', '.', ')'}, {'"', '<', '\'', '>'}, {'-', '[', '_', ']'}},
+     {{'!', '{', '?', '}'}, {KEY_BACKSPACE, 0, ' ', 0}, {'+', '\\', '=', '/'}},
+     {{':', '@', ';', '#'}, {'~', '$', '`', '%'}, {'*', '^', '|', '&'}}},
+    // 4: small accented letters
+    {{{U2(0xC3, 0xA0), U2(0xC3, 0xA1), U2(0xC3, 0xA2), U2(0xC3, 0xA3)},
+      {U2(0xC3, 0xA4), U2(0xC3, 0xA5), U2(0xC3, 0xA6), U2(0xC3, 0xA7)},
+      {U2(0xC3, 0xA8), U2(0xC3, 0xA9), U2(0xC3, 0xAA), U2(0xC3, 0xAB)}},
+     {{U2(0xC3, 0xAC), U2(0xC3, 0xAD), U2(0xC3, 0xAE), U2(0xC3, 0xAF)},
+      {KEY_BACKSPACE, U2(0xC3, 0xB0), ' ', U2(0xC3, 0xB1)},
+      {U2(0xC3, 0xB2), U2(0xC3, 0xB3), U2(0xC3, 0xB4), U2(0xC3, 0xB5)}},
+     {{U2(0xC3, 0xB6), U2(0xC3, 0xB8), U2(0xC3, 0xB9), U2(0xC3, 0xBA)},
+      {U2(0xC3, 0xBB), U2(0xC3, 0xBC), U2(0xC3, 0xBD), U2(0xC3, 0xBE)},
+      {U2(0xC3, 0xBF), U2(0xC2, 0xBC), U2(0xC2, 0xBD), U2(0xC2, 0xBE)}}},
+    // 5: capital accented letters
+    {{{U2(0xC3, 0x80), U2(0xC3, 0x81), U2(0xC3, 0x82), U2(0xC3, 0x83)},
+      {U2(0xC3, 0x84), U2(0xC3, 0x85), U2(0xC3, 0x86), U2(0xC3, 0x87)},
+      {U2(0xC3, 0x88), U2(0xC3, 0x89), U2(0xC3, 0x8A), U2(0xC3, 0x8B)}},
+     {{U2(0xC3, 0x8C), U2(0xC3, 0x8D), U2(0xC3, 0x8E), U2(0xC3, 0x8F)},
+      {KEY_BACKSPACE, U2(0xC3, 0x90), ' ', U2(0xC3, 0x91)},
+      {U2(0xC3, 0x92), U2(0xC3, 0x93), U2(0xC3, 0x94), U2(0xC3, 0x95)}},
+     {{U2(0xC3, 0x96), U2(0xC3, 0x98), U2(0xC3, 0x99), U2(0xC3, 0x9A)},
+      {U2(0xC3, 0x9B), U2(0xC3, 0x9C), U2(0xC3, 0x9D), U2(0xC3, 0x9E)},
+      {U2(0xC3, 0x9F), U2(0xC2, 0xA3), U2(0xC2, 0xA5), U2(0xC2, 0xA2)}}},
+};
+
+#undef U2
+
+int osk_x = 0;
+int osk_y = 0;
+int osk_page = 0;
+int osk_shift = 0;
+int osk_mode = 0;
+int osk_col = 1;
+int osk_row = 1;
+uint32_t osk_latch = 0;
+
+static const uint32_t FACE_BUTTONS = PAD_Y | PAD_A | PAD_X | PAD_B;
+
+// Keeps osk_mode in step after a page or shift change.
+static void set_page_shift(int page, int shift)
+{
+    osk_page = page;
+    osk_shift = shift;
+    osk_mode = (osk_shift + 2 * osk_page) % OSK_MODES;
+}
+
+int osk_pad_key(const pad_input& in)
+{
+    uint32_t b = in.buttons;
+    int col = 1 - ((b & PAD_LEFT) ? 1 : 0) + ((b & PAD_RIGHT) ? 1 : 0);
+    int row = 1 - ((b & PAD_UP) ? 1 : 0) + ((b & PAD_DOWN) ? 1 : 0);
+    osk_col = col;
+    osk_row = row;
+
+    int key = 0;
+    if (osk_latch != 0) {
+        key = 0;
+    } else if (b & FACE_BUTTONS) {
+        int slot = (b & PAD_Y) ? 0 : (b & PAD_A) ? 1 : (b & PAD_X) ? 2 : 3;
+        key = osk_layout[osk_mode][row][col][slot];
+    } else if (b & PAD_L) {
+        set_page_shift((osk_page + 1) % 3, osk_shift);
+    } else if (b & PAD_R) {
+        set_page_shift(osk_page, osk_shift ^ 1);
+    } else if (b & PAD_MENU) {
+        key = OSK_MENU;
+    } else if (b & PAD_SELECT) {
+        key = OSK_SELECT;
+    }
+    osk_latch = b & ~(uint32_t)PAD_DIRECTIONS;
+    return key;
+}
+
+int osk_hit(const pad_input& in)
+{
+    return osk_x < in.touch_x && in.touch_x < osk_x + OSK_SIZE && osk_y < in.touch_y &&
+           in.touch_y < osk_y + OSK_SIZE;
+}
+
+int osk_touch_key(const pad_input& in)
+{
+    if (!osk_hit(in))
+        return 0;
+    int dx = in.touch_x - osk_x;
+    int dy = in.touch_y - osk_y;
+    uint16_t g = in.gesture;
+    if (g & TOUCH_TAP) {
+        int ix = (dx % OSK_CELL) * 3 / OSK_CELL;
+        int iy = (dy % OSK_CELL) * 3 / OSK_CELL;
+        int slot;
+        if (ix == 1 && iy == 0)
+            slot = 0;
+        else if (ix == 0 && iy == 1)
+            slot = 1;
+        else if (ix == 1 && iy == 2)
+            slot = 2;
+        else if (ix == 2 && iy == 1)
+            slot = 3;
+        else
+            return 0; // the centre and the corners of a cell pick nothing
+        return osk_layout[osk_mode][dy / OSK_CELL][dx / OSK_CELL][slot];
+    }
+    if (g & SWIPE_LEFT)
+        set_page_shift((osk_page + 1) % 3, osk_shift);
+    else if (g & SWIPE_RIGHT)
+        set_page_shift((osk_page + 2) % 3, osk_shift);
+    else if (g & (SWIPE_UP | SWIPE_DOWN))
+        set_page_shift(osk_page, osk_shift ^ 1);
+    return 0;
+}

@@ -1,0 +1,194 @@
+// Keyboard skins and drawing. A skin is a directory of 18 PNG pictures under
+// "./graphics/"; "default/" is preferred. The keyboard draws the face of its
+// mode and, while a cell is pointed at, that cell's highlight picture.
+#include "keyboard/osk.h"
+
+#include "browser/dir_list.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <strings.h>
+
+const char* const osk_image_names[OSK_IMAGE_COUNT] = {
+    "/keys.png",    "/keys_t.png",    "/keys_s.png",    "/keys_c.png",  "/keys_c_t.png",
+    "/keys_s_c.png", "/nums.png",      "/nums_t.png",    "/nums_s.png",  "/nums_c.png",
+    "/nums_c_t.png", "/nums_s_c.png",  "/keys5_c.png",   "/keys5_c_t.png", "/keys5_s_c.png",
+    "/keys4_c.png",  "/keys4_c_t.png", "/keys4_s_c.png"};
+
+static const char* const SKIN_DIR = "./graphics/";
+static const int LONGEST_IMAGE_NAME = 14; // "/keys5_c_t.png"
+
+char skin_names[OSK_SKIN_MAX][OSK_SKIN_NAME_SIZE];
+int skin_count = 0;
+int skin_index = 0;
+SDL_Surface* osk_images[OSK_IMAGE_COUNT];
+int osk_loaded = 0;
+SDL_Surface* osk_target = nullptr;
+
+int list_subdirs(const char* path, int limit, char names[][OSK_SKIN_NAME_SIZE])
+{
+    DIR* dir = opendir(path);
+    if (!dir)
+        return 0;
+    if (limit > ENTRY_MAX)
+        limit = ENTRY_MAX;
+    int count = 0;
+    while (count < limit) {
+        struct dirent* d = readdir(dir);
+        if (!d)
+            break;
+        if (d->d_name[0] == '.' || dir_entry_type(path, d->d_name, d->d_type) != ENTRY_DIR)
+            continue;
+        size_t len = std::strlen(d->d_name);
+        if (len + 2 > (size_t)OSK_SKIN_NAME_SIZE)
+            continue; // no room for the name with its '/'
+        dir_entry* slot = &entry_table.slots[count];
+        std::memset(slot, 0, sizeof *slot);
+        slot->type = ENTRY_DIR;
+        std::memcpy(slot->name, d->d_name, len);
+        slot->name[len] = '/';
+        entry_table.order[count] = slot;
+        count++;
+    }
+    closedir(dir);
+    entry_table.entry_count = count;
+    sort_entries(entry_table.order, 0, count - 1);
+    for (int i = 0; i < count; i++) {
+        // Every kept name was checked to fit a row.
+        size_t n = strnlen(entry_table.order[i]->name, OSK_SKIN_NAME_SIZE - 1);
+        std::memcpy(names[i], entry_table.order[i]->name, n);
+        names[i][n] = 0;
+    }
+    return count;
+}
+
+int skin_scan(const char* base)
+{
+    int found = list_subdirs(base, OSK_SKIN_MAX, skin_names);
+    // Keep only the skins whose every image path fits the path buffer.
+    size_t room = (size_t)OSK_PATH_SIZE - 1 - LONGEST_IMAGE_NAME - std::strlen(base);
+    skin_count = 0;
+    for (int i = 0; i < found; i++) {
+        if (std::strlen(base) + LONGEST_IMAGE_NAME >= (size_t)OSK_PATH_SIZE ||
+            std::strlen(skin_names[i]) > room)
+            continue;
+        if (skin_count != i)
+            std::memcpy(skin_names[skin_count], skin_names[i], OSK_SKIN_NAME_SIZE);
+        skin_count++;
+    }
+    skin_index = 0;
+    for (int i = 0; i < skin_count; i++) {
+        if (strcasecmp(skin_names[i], "default/") == 0) {
+            skin_index = i;
+            break;
+        }
+    }
+    return skin_count;
+}
+
+void skin_choose()
+{
+    if (skin_scan(SKIN_DIR) == 0) {
+        std::printf("no keyboard skin in %s directory !\n", SKIN_DIR);
+        std::exit(1);
+    }
+}
+
+void osk_unload()
+{
+    for (int i = 0; i < OSK_IMAGE_COUNT; i++) {
+        if (osk_images[i])
+            SDL_FreeSurface(osk_images[i]);
+        osk_images[i] = nullptr;
+    }
+    osk_loaded = 0;
+}
+
+int osk_load_skin(const char* base, char* failed, int size)
+{
+    for (int i = 0; i < OSK_IMAGE_COUNT; i++) {
+        char path[OSK_PATH_SIZE];
+        int n = std::snprintf(path, sizeof path, "%s%s%s", base, skin_names[skin_index],
+                              osk_image_names[i]);
+        SDL_Surface* image = n >= 0 && n < (int)sizeof path ? IMG_Load(path) : nullptr;
+        if (!image) {
+            osk_unload();
+            if (failed && size > 0)
+                std::snprintf(failed, (size_t)size, "%s", path);
+            return 1;
+        }
+        osk_images[i] = image;
+    }
+    osk_loaded = 1;
+    return 0;
+}
+
+void osk_load()
+{
+    if (osk_loaded)
+        return;
+    skin_choose();
+    char failed[OSK_PATH_SIZE];
+    if (osk_load_skin(SKIN_DIR, failed, sizeof failed) != 0) {
+        std::printf("can't load image %s\n", failed);
+        std::exit(1);
+    }
+}
+
+void osk_init(SDL_Surface* surface)
+{
+    osk_target = surface;
+    osk_x = surface->w - OSK_SIZE;
+    osk_y = surface->h - OSK_SIZE;
+}
+
+void osk_move(int dx, int dy)
+{
+    if (!osk_target)
+        return;
+    osk_x = osk_target->w + dx - OSK_SIZE;
+    osk_y = osk_target->h + dy - OSK_SIZE;
+}
+
+void osk_blit(SDL_Surface* image, int dx, int dy, int sx, int sy, int w, int h)
+{
+    if (!image || !osk_target)
+        return;
+    // Clip in int arithmetic first: SDL's rectangles hold 16-bit values, and a
+    // far-off position must not wrap around onto the target.
+    if (sx < 0) { w += sx; dx -= sx; sx = 0; }
+    if (sy < 0) { h += sy; dy -= sy; sy = 0; }
+    if (w > image->w - sx) w = image->w - sx;
+    if (h > image->h - sy) h = image->h - sy;
+    int x = osk_x + dx;
+    int y = osk_y + dy;
+    const SDL_Rect& clip = osk_target->clip_rect;
+    if (x < clip.x) { w -= clip.x - x; sx += clip.x - x; x = clip.x; }
+    if (y < clip.y) { h -= clip.y - y; sy += clip.y - y; y = clip.y; }
+    if (w > clip.x + clip.w - x) w = clip.x + clip.w - x;
+    if (h > clip.y + clip.h - y) h = clip.y + clip.h - y;
+    if (w <= 0 || h <= 0)
+        return;
+    SDL_Rect src = {(Sint16)sx, (Sint16)sy, (Uint16)w, (Uint16)h};
+    SDL_Rect dst = {(Sint16)x, (Sint16)y, 0, 0};
+    SDL_UpperBlit(image, &src, osk_target, &dst);
+}
+
+void osk_draw(int see_through)
+{
+    int m = osk_mode;
+    if (!osk_target || m < 0 || m >= OSK_MODES)
+        return;
+    bool centre = osk_col == 1 && osk_row == 1;
+    SDL_Surface* face = osk_images[3 * m + (see_through == 0 && centre ? 0 : 1)];
+    if (face)
+        osk_blit(face, 0, 0, 0, 0, face->w, face->h);
+    if (see_through != 0 && centre)
+        return;
+    osk_blit(osk_images[3 * m + 2], OSK_HIGHLIGHT_STEP * osk_col, OSK_HIGHLIGHT_STEP * osk_row,
+             OSK_HIGHLIGHT * osk_col, OSK_HIGHLIGHT * osk_row, OSK_HIGHLIGHT, OSK_HIGHLIGHT);
+}
