@@ -49,7 +49,13 @@ int path_join(char* out, int size, const char* dir, const char* name)
 
 void settings_default_text_dir()
 {
-    std::snprintf(text_dir, sizeof text_dir, "%s/txt/", app_dir);
+    // app_dir is kept short enough by start-up; cut rather than overrun.
+    static const char suffix[] = "/txt/";
+    size_t n = strnlen(app_dir, sizeof app_dir - 1);
+    if (n > sizeof text_dir - sizeof suffix)
+        n = sizeof text_dir - sizeof suffix;
+    std::memcpy(text_dir, app_dir, n);
+    std::memcpy(text_dir + n, suffix, sizeof suffix);
 }
 
 void settings_defaults()

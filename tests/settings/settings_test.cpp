@@ -1,0 +1,258 @@
+// Settings defaults, the config file reader and its atomic writer, in a
+// temporary program directory.
+#include "settings/settings.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <dirent.h>
+
+namespace {
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = tmp_dir_make("settings");
+        settings_zero();
+        std::snprintf(app_dir, sizeof app_dir, "%s", dir.c_str());
+        settings_defaults();
+    }
+    void TearDown() override { tmp_dir_remove(dir); }
+    std::string cfg() const { return dir + "/inkquill.cfg"; }
+    int read_text(const std::string& text)
+    {
+        EXPECT_TRUE(file_write(cfg(), text));
+        return config_read();
+    }
+    // Names in the directory other than the config file (temporary files left behind).
+    int stray_files()
+    {
+        int n = 0;
+        DIR* d = opendir(dir.c_str());
+        while (dirent* e = readdir(d))
+            n += e->d_name[0] != '.' && std::strcmp(e->d_name, "inkquill.cfg") != 0;
+        closedir(d);
+        return n;
+    }
+    std::string dir;
+};
+
+const char* const default_lines = "dos_mode=1\nexpand_tab=0\nfg_color=1\nscreen_w=53\nscreen_h=24\n"
+                                  "wrap_mode=1\nwrap_w=53\nbg_color=16\ntab_stop=4\nkio_font_size=0\n"
+                                  "kio_cpu_clock=500\ntransparent=1\nmove_on_text=1\n";
+
+TEST_F(Settings, Defaults)
+{
+    const settings_record& s = active_settings;
+    EXPECT_EQ(s.cpu_clock, 500);
+    EXPECT_EQ(s.font_size, 0);
+    EXPECT_EQ(s.transparent, 1);
+    EXPECT_EQ(s.dos_mode, 1);
+    EXPECT_EQ(s.expand_tab, 0);
+    EXPECT_EQ(s.tab_stop, 4);
+    EXPECT_EQ(s.fg_color, 1);
+    EXPECT_EQ(s.bg_color, 16);
+    EXPECT_EQ(s.screen_w, 53);
+    EXPECT_EQ(s.screen_h, 24);
+    EXPECT_EQ(s.wrap_w, 53);
+    EXPECT_EQ(s.wrap_mode, 1);
+    EXPECT_EQ(s.move_on_text, 1);
+    EXPECT_EQ(std::string(text_dir), dir + "/txt/");
+}
+
+TEST_F(Settings, MissingFileChangesNothing)
+{
+    active_settings.fg_color = 7;
+    EXPECT_EQ(config_read(), 1);
+    EXPECT_EQ(active_settings.fg_color, 7);
+}
+
+struct read_case {
+    const char* name;
+    const char* text;
+    int settings_record::*field;
+    int expected;
+};
+
+TEST_F(Settings, ReadingLines)
+{
+    const read_case cases[] = {
+        {"key case is ignored", "FG_COLOR=3\n", &settings_record::fg_color, 3},
+        {"blanks around the key match nothing", "fg_color = 3\n", &settings_record::fg_color, 1},
+        {"comment", "#fg_color=3\n", &settings_record::fg_color, 1},
+        {"no equals sign", "fg_color 3\n", &settings_record::fg_color, 1},
+        {"empty value", "tab_stop=\n", &settings_record::tab_stop, 0},
+        {"no digits", "tab_stop=x\n", &settings_record::tab_stop, 0},
+        {"digits then junk", "screen_w=40abc\n", &settings_record::screen_w, 40},
+        {"blank and sign before the number", "screen_h= -0012\n", &settings_record::screen_h, 1},
+        {"last of two wins", "dos_mode=0\ndos_mode=1\ndos_mode=0\n", &settings_record::dos_mode, 0},
+        {"CR LF", "wrap_w=80\r\nfg_color=5\r\n", &settings_record::wrap_w, 80},
+        {"CR LF second line", "wrap_w=80\r\nfg_color=5\r\n", &settings_record::fg_color, 5},
+        {"no final line end", "kio_cpu_clock=250", &settings_record::cpu_clock, 250},
+        {"unknown key", "colour=3\n", &settings_record::fg_color, 1},
+        {"long line read in pieces", nullptr, &settings_record::fg_color, 5},
+        {"huge number is kept within an int", "kio_cpu_clock=99999999999999\n", &settings_record::cpu_clock,
+         0x7FFFFFFF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings_defaults();
+        std::string text = c.text ? c.text : std::string(511, 'x') + "fg_color=5\n";
+        EXPECT_EQ(read_text(text), 0);
+        EXPECT_EQ(active_settings.*c.field, c.expected);
+    }
+}
+
+TEST_F(Settings, ValuesThatWouldIndexOutsideATableAreBroughtIntoRange)
+{
+    const read_case cases[] = {
+        {"font too high", "kio_font_size=9\n", &settings_record::font_size, 7},
+        {"font negative", "kio_font_size=-1\n", &settings_record::font_size, 0},
+        {"text colour too high", "fg_color=40\n", &settings_record::fg_color, 16},
+        {"background negative", "bg_color=-5\n", &settings_record::bg_color, 0},
+        {"wrap width zero", "wrap_w=0\n", &settings_record::wrap_w, 1},
+        {"columns negative", "screen_w=-3\n", &settings_record::screen_w, 1},
+        {"rows zero", "screen_h=0\n", &settings_record::screen_h, 1},
+        {"tab stop too high", "tab_stop=50\n", &settings_record::tab_stop, 10},
+        {"tab stop low stays", "tab_stop=-2\n", &settings_record::tab_stop, -2},
+        {"columns above the screen stay", "screen_w=60\n", &settings_record::screen_w, 60},
+        {"toggles stay as read", "wrap_mode=7\n", &settings_record::wrap_mode, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings_defaults();
+        EXPECT_EQ(read_text(c.text), 0);
+        EXPECT_EQ(active_settings.*c.field, c.expected);
+    }
+}
+
+TEST_F(Settings, TextDirectory)
+{
+    ASSERT_EQ(mkdir((dir + "/docs  ").c_str(), 0755), 0);
+    struct {
+        std::string line;
+        std::string expected;
+    } cases[] = {
+        {"kio_txtdir=/no/such/dir/\n", dir + "/txt/"},
+        {"kio_txtdir=" + dir + "/docs  \n", dir + "/docs  "}, // trailing blanks are part of it
+        {"KIO_TXTDIR=" + dir + "\r\n", dir},
+    };
+    for (const auto& c : cases) {
+        settings_defaults();
+        std::snprintf(text_dir, sizeof text_dir, "unchanged");
+        EXPECT_EQ(read_text(c.line), 0);
+        EXPECT_EQ(std::string(text_dir), c.expected) << c.line;
+    }
+}
+
+TEST_F(Settings, WriteThenReadRoundTrip)
+{
+    std::snprintf(app_dir, sizeof app_dir, "%s", dir.c_str());
+    settings_defaults();
+    ASSERT_EQ(config_write(), 0);
+    EXPECT_EQ(file_read(cfg()), std::string(default_lines) + "kio_txtdir=" + dir + "/txt/\n");
+    EXPECT_EQ(stray_files(), 0);
+
+    active_settings = {123, 5, 0, 0, 1, 8, 3, 12, 30, 12, 100, 0, 0};
+    std::snprintf(text_dir, sizeof text_dir, "%s", dir.c_str());
+    ASSERT_EQ(config_write(), 0);
+    settings_record written = active_settings;
+    settings_defaults();
+    ASSERT_EQ(config_read(), 0);
+    EXPECT_EQ(std::memcmp(&active_settings, &written, sizeof written), 0);
+    EXPECT_EQ(std::string(text_dir), dir);
+}
+
+TEST_F(Settings, WriteKeepsThePermissionBits)
+{
+    ASSERT_TRUE(file_write(cfg(), "fg_color=2\n"));
+    ASSERT_EQ(chmod(cfg().c_str(), 0600), 0);
+    ASSERT_EQ(config_write(), 0);
+    struct stat st;
+    ASSERT_EQ(stat(cfg().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+TEST_F(Settings, FailedWriteLeavesTheOldFile)
+{
+    const std::string old = "fg_color=2\n# my notes\n";
+    ASSERT_TRUE(file_write(cfg(), old));
+    // A disk that fills up: every write past 16 bytes fails.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int result = config_write();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(file_read(cfg()), old);
+    EXPECT_EQ(stray_files(), 0);
+}
+
+TEST_F(Settings, WriteIntoADirectoryThatIsAFileFails)
+{
+    ASSERT_TRUE(file_write(dir + "/plain", "x"));
+    std::snprintf(app_dir, sizeof app_dir, "%s/plain", dir.c_str());
+    EXPECT_EQ(config_write(), 1);
+    EXPECT_EQ(config_read(), 1);
+    EXPECT_EQ(file_read(dir + "/plain"), "x");
+}
+
+TEST_F(Settings, FetchAndCommit)
+{
+    active_settings.font_size = 7;
+    active_settings.screen_w = 53;
+    active_settings.fg_color = 4;
+    settings_fetch();
+    EXPECT_EQ(shown_settings.max_columns, 20);
+    EXPECT_EQ(shown_settings.max_rows, 10);
+    EXPECT_EQ(shown_settings.screen_w, 53);
+    EXPECT_EQ(shown_settings.fg_color, 4);
+    shown_settings.wrap_w = 99;
+    shown_settings.screen_h = 7;
+    active_settings.cpu_clock = 321;
+    settings_commit();
+    EXPECT_EQ(active_settings.wrap_w, 99);
+    EXPECT_EQ(active_settings.screen_h, 7);
+    EXPECT_EQ(active_settings.cpu_clock, 321); // not part of the shown copy
+    const int bounds[8][2] = {{53, 24}, {40, 30}, {40, 30}, {40, 24}, {40, 20}, {40, 17}, {40, 15}, {20, 10}};
+    for (int f = 0; f < 8; f++) {
+        active_settings.font_size = f;
+        settings_fetch();
+        EXPECT_EQ(shown_settings.max_columns, bounds[f][0]) << f;
+        EXPECT_EQ(shown_settings.max_rows, bounds[f][1]) << f;
+    }
+}
+
+TEST(PathJoin, AddsTheSeparatorOnlyWhenMissing)
+{
+    struct {
+        const char* dir;
+        const char* name;
+        const char* joined;
+    } cases[] = {{"/mnt/sd/txt/", "a.txt", "/mnt/sd/txt/a.txt"},
+                 {"/mnt/sd/txt", "newfile.txt", "/mnt/sd/txt/newfile.txt"},
+                 {"", "a.txt", "a.txt"},
+                 {"/", "a", "/a"}};
+    char out[PATH_SIZE];
+    for (const auto& c : cases) {
+        EXPECT_EQ(path_join(out, sizeof out, c.dir, c.name), 0);
+        EXPECT_STREQ(out, c.joined);
+    }
+    std::string long_dir(500, 'd');
+    EXPECT_EQ(path_join(out, sizeof out, long_dir.c_str(), "0123456789.txt"), 1);
+    EXPECT_STREQ(out, "");
+    std::string fits(PATH_SIZE - 3, 'd'); // dir, "/", one letter, terminator
+    EXPECT_EQ(path_join(out, sizeof out, fits.c_str(), "x"), 0);
+    EXPECT_EQ(std::strlen(out), (size_t)PATH_SIZE - 1);
+}
+
+} // namespace
