@@ -74,19 +74,18 @@ TEST_F(Startup, SplashShowsTheVersionText)
 
 TEST_F(Startup, HoldingXEndsTheSplashPollsAtOnce)
 {
-    // The splash polls at most 50 times. With X held from the start it stops
-    // at the first poll, so the next screen's first poll comes at virtual
-    // time 2 ms; a shot then shows what follows the splash, not the splash.
-    replay_result held = replay_run(dir, "press X\nwait 1\nshot after.png\nwait 10\n");
-    replay_result free_run = replay_run(dir, "wait 1\nshot after-free.png\nwait 10\n");
+    // The splash polls at most 50 times, 1 ms of virtual time each. With X
+    // held from the start it stops at the first poll, and the next screen is
+    // drawn once X is let go; a shot at 15 ms shows that screen. Without X
+    // the splash is still polling at 15 ms.
+    replay_result held = replay_run(dir, "press X\nwait 5\nrelease X\nwait 10\nshot after.png\nwait 10\n");
+    replay_result free_run = replay_run(dir, "wait 15\nshot after-free.png\nwait 10\n");
     EXPECT_EQ(held.status, 3);
     EXPECT_EQ(free_run.status, 3);
     shot_image with_x = shot_read(dir + "/after.png");
     shot_image without = shot_read(dir + "/after-free.png");
     shot_image splash = shot_read(dir + "/splash.png");
     ASSERT_TRUE(with_x.ok && without.ok && splash.ok);
-    // Without X the shot at 1 ms is still the splash (50 polls take 50 ms);
-    // with X the program has gone on to the next screen by then.
     auto differs_from_splash = [&](const shot_image& s) {
         int n = 0;
         for (int y = 0; y < 200; y += 7)
