@@ -295,8 +295,10 @@ uint32_t sys_ticks()
 
 int sys_poll_event(sys_event& ev)
 {
-    sc.clock++;
+    // Commands due now run before this poll takes its event, so the poll
+    // that reads time T sees what the script does at T.
     run_due();
+    sc.clock++;
     if (sc.queue_head >= sc.queue.size())
         return 0;
     ev = sc.queue[sc.queue_head++];

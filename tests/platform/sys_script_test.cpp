@@ -14,9 +14,10 @@ std::string poll_until(uint32_t ms)
     std::string seen;
     while (sys_ticks() < ms) {
         sys_event ev;
+        uint32_t at = sys_ticks();
         if (sys_poll_event(ev))
             seen += (ev.type == SYS_EVENT_BUTTON_DOWN ? "+" : ev.type == SYS_EVENT_BUTTON_UP ? "-" : "o") +
-                    std::to_string(ev.button) + "@" + std::to_string(sys_ticks() - 1) + " ";
+                    std::to_string(ev.button) + "@" + std::to_string(at) + " ";
     }
     return seen;
 }
