@@ -70,11 +70,10 @@ int skin_scan(const char* base)
 {
     int found = list_subdirs(base, OSK_SKIN_MAX, skin_names);
     // Keep only the skins whose every image path fits the path buffer.
-    size_t room = (size_t)OSK_PATH_SIZE - 1 - LONGEST_IMAGE_NAME - std::strlen(base);
+    int room = OSK_PATH_SIZE - 1 - LONGEST_IMAGE_NAME - (int)std::strlen(base);
     skin_count = 0;
     for (int i = 0; i < found; i++) {
-        if (std::strlen(base) + LONGEST_IMAGE_NAME >= (size_t)OSK_PATH_SIZE ||
-            std::strlen(skin_names[i]) > room)
+        if ((int)std::strlen(skin_names[i]) > room)
             continue;
         if (skin_count != i)
             std::memcpy(skin_names[skin_count], skin_names[i], OSK_SKIN_NAME_SIZE);

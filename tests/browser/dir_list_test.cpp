@@ -1,0 +1,222 @@
+// Directory listings of real temporary directories.
+#include "browser/dir_list.h"
+
+#include "tests/support/test_support.h"
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class DirList : public ::testing::Test {
+protected:
+    std::string dir;
+    void SetUp() override
+    {
+        browse_mode = 1;
+        std::memset(&entry_table, 0, sizeof entry_table);
+        dir = tmp_dir_make("dir-list") + "/";
+    }
+    void TearDown() override
+    {
+        browse_mode = 1;
+        tmp_dir_remove(dir);
+    }
+    void make_dirs(const std::vector<std::string>& names)
+    {
+        for (const std::string& n : names)
+            ASSERT_EQ(mkdir((dir + n).c_str(), 0755), 0) << n;
+    }
+    void make_files(const std::vector<std::string>& names)
+    {
+        for (const std::string& n : names)
+            ASSERT_TRUE(file_write(dir + n, "x")) << n;
+    }
+    static std::vector<std::string> listing()
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < entry_table.entry_count; i++)
+            out.push_back(entry_table.order[i]->name);
+        return out;
+    }
+    // Entries after the first `from` are in order.
+    static void expect_sorted(int from)
+    {
+        for (int i = from + 1; i < entry_table.entry_count; i++)
+            EXPECT_FALSE(entry_before(entry_table.order[i], entry_table.order[i - 1]))
+                << entry_table.order[i - 1]->name << " then " << entry_table.order[i]->name;
+    }
+};
+
+TEST_F(DirList, ParentThenDirectoriesThenFilesByName)
+{
+    make_dirs({"docs", "Music", ".hdir", "a dir"});
+    make_files({"Zebra", "apple", "zz", ".hidden", "..x", "0start"});
+    list_directory(dir.c_str());
+    EXPECT_EQ(listing(), (std::vector<std::string>{"..", "a dir/", "docs/", "Music/", "0start", "apple",
+                                                   "Zebra", "zz"}));
+    EXPECT_EQ(entry_table.order[0], &entry_table.slots[0]);
+    EXPECT_EQ(entry_table.order[0]->type, ENTRY_DIR);
+    for (int i = 1; i < 4; i++)
+        EXPECT_EQ(entry_table.order[i]->type, ENTRY_DIR);
+}
+
+TEST_F(DirList, EqualKeysStayTogether)
+{
+    make_files({"readme.txt", "README.TXT", "b", "a"});
+    list_directory(dir.c_str());
+    std::vector<std::string> got = listing();
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[1], "a");
+    EXPECT_EQ(got[2], "b");
+    std::vector<std::string> pair = {got[3], got[4]};
+    std::sort(pair.begin(), pair.end());
+    EXPECT_EQ(pair, (std::vector<std::string>{"README.TXT", "readme.txt"}));
+}
+
+TEST_F(DirList, ShiftJisAndHighBytes)
+{
+    make_files({"b", "\x82\x61", "\x82\x41", "A", "\xe9t\xe9"});
+    list_directory(dir.c_str());
+    EXPECT_EQ(listing(), (std::vector<std::string>{"..", "\x82\x41", "\x82\x61", "\xe9t\xe9", "A", "b"}));
+}
+
+TEST_F(DirList, LinksCountAsFiles)
+{
+    make_dirs({"real"});
+    ASSERT_EQ(symlink((dir + "real").c_str(), (dir + "link").c_str()), 0);
+    list_directory(dir.c_str());
+    EXPECT_EQ(listing(), (std::vector<std::string>{"..", "real/", "link"}));
+}
+
+TEST_F(DirList, OnlyDirectoriesUnlessBrowseModeIsOne)
+{
+    make_dirs({"sub", "Other"});
+    make_files({"file", "z"});
+    const int modes[] = {0, 2, -1};
+    for (int mode : modes) {
+        browse_mode = mode;
+        list_directory(dir.c_str());
+        EXPECT_EQ(listing(), (std::vector<std::string>{"..", "Other/", "sub/"})) << mode;
+    }
+}
+
+TEST_F(DirList, LongestNamesKeepRoomForTheSlash)
+{
+    std::string d(255, 'd'), f(255, 'f');
+    make_dirs({d});
+    make_files({f});
+    list_directory(dir.c_str());
+    EXPECT_EQ(listing(), (std::vector<std::string>{"..", d + "/", f}));
+}
+
+TEST_F(DirList, UnopenableDirectoryGivesOnlyTheParent)
+{
+    make_files({"plain"});
+    const std::string paths[] = {dir + "missing/", dir + "plain/", dir + "plain"};
+    for (const std::string& p : paths) {
+        list_directory(p.c_str());
+        EXPECT_EQ(listing(), (std::vector<std::string>{".."})) << p;
+    }
+    if (geteuid() != 0) { // root opens any directory
+        make_dirs({"locked"});
+        make_files({"locked/inside"});
+        ASSERT_EQ(chmod((dir + "locked").c_str(), 0), 0);
+        list_directory((dir + "locked/").c_str());
+        EXPECT_EQ(listing(), (std::vector<std::string>{".."}));
+        chmod((dir + "locked").c_str(), 0755);
+    }
+}
+
+TEST_F(DirList, EmptyDirectory)
+{
+    list_directory(dir.c_str());
+    EXPECT_EQ(listing(), (std::vector<std::string>{".."}));
+}
+
+TEST_F(DirList, RootHasNoParentEntry)
+{
+    list_directory("/");
+    ASSERT_GT(entry_table.entry_count, 0);
+    bool seen_file = false;
+    for (int i = 0; i < entry_table.entry_count; i++) {
+        const dir_entry* e = entry_table.order[i];
+        EXPECT_NE(e->name[0], '.') << e->name;
+        size_t len = std::strlen(e->name);
+        EXPECT_EQ(e->type == ENTRY_DIR, len > 0 && e->name[len - 1] == '/') << e->name;
+        if (e->type != ENTRY_DIR)
+            seen_file = true;
+        else
+            EXPECT_FALSE(seen_file) << e->name << " after a file";
+    }
+    expect_sorted(0);
+    // "usr" is a directory on every system this runs on.
+    std::vector<std::string> got = listing();
+    EXPECT_NE(std::find(got.begin(), got.end(), "usr/"), got.end());
+}
+
+TEST_F(DirList, FullTableKeepsTheFirstEntriesRead)
+{
+    for (int i = 0; i < 3000; i++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%04d", (i * 1237) % 3000);
+        int fd = open((dir + name).c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        close(fd);
+    }
+    make_files({".a", ".b"});
+    // What the file system returns first, hidden names skipped.
+    std::vector<std::string> first;
+    DIR* d = opendir(dir.c_str());
+    ASSERT_NE(d, nullptr);
+    while (struct dirent* e = readdir(d))
+        if (e->d_name[0] != '.' && first.size() < ENTRY_MAX - 1)
+            first.push_back(e->d_name);
+    closedir(d);
+    list_directory(dir.c_str());
+    ASSERT_EQ(entry_table.entry_count, ENTRY_MAX);
+    std::vector<std::string> got = listing();
+    EXPECT_EQ(got[0], "..");
+    got.erase(got.begin());
+    std::sort(first.begin(), first.end());
+    std::vector<std::string> sorted_got = got;
+    std::sort(sorted_got.begin(), sorted_got.end());
+    EXPECT_EQ(sorted_got, first);
+    expect_sorted(1);
+}
+
+TEST_F(DirList, EntryTypeWhenTheFileSystemReportsNone)
+{
+    make_dirs({"sub"});
+    make_files({"file"});
+    ASSERT_EQ(symlink((dir + "sub").c_str(), (dir + "link").c_str()), 0);
+    std::string bare = dir.substr(0, dir.size() - 1); // without the trailing '/'
+    struct type_case {
+        std::string dir;
+        const char* name;
+        unsigned char reported;
+        unsigned char type;
+    };
+    const type_case cases[] = {
+        {dir, "sub", DT_UNKNOWN, DT_DIR},
+        {bare, "sub", DT_UNKNOWN, DT_DIR},
+        {dir, "file", DT_UNKNOWN, DT_REG},
+        {dir, "link", DT_UNKNOWN, DT_LNK},
+        {dir, "missing", DT_UNKNOWN, DT_UNKNOWN},
+        {dir, "file", DT_REG, DT_REG}, // a reported type is taken as it is
+        {dir, "sub", DT_DIR, DT_DIR},
+        {dir, "link", DT_LNK, DT_LNK},
+        {std::string(2000, '/'), "tmp", DT_UNKNOWN, DT_UNKNOWN}, // path too long: a file
+    };
+    for (const type_case& c : cases)
+        EXPECT_EQ(dir_entry_type(c.dir.c_str(), c.name, c.reported), c.type) << c.dir << c.name;
+}
+
+} // namespace
