@@ -78,6 +78,12 @@ text_line* line_set(int index, const char* s);
 // following lines one slot up, then runs the view clamps. Null (and nothing
 // changed) when the table is full or memory runs out.
 text_line* line_insert(int index, const char* s);
+// The record of line index, or null when the slot is empty or the index lies
+// outside the document.
+text_line* line_get(int index);
+// Length of line index; 0 for a line without a record or outside the document.
+int line_len(int index);
+
 // Removes n lines from index; the document never drops below one line.
 void lines_delete(int index, int n);
 // Removes one line.

@@ -1,13 +1,52 @@
-// The document model's allocator. Every allocation of the line store, the
-// edits, the clipboard and the wrap goes through it, so a test can make it
-// fail on purpose and check that nothing is lost or corrupted.
+// Internal to the document model (and its tests): the allocator, table and
+// edit helpers shared by its modules.
+// Every allocation of the line store, the edits, the clipboard and the wrap
+// goes through the allocator, so a test can make it fail on purpose and check
+// that nothing is lost or corrupted.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+
+struct text_line;
 
 void* lines_alloc(size_t size);
 // Like realloc: null on failure, the old block then stays valid.
 void* lines_realloc(void* block, size_t size);
 void lines_free(void* block);
+
+// Frees a record with its text (null is fine).
+void line_record_free(text_line* rec);
+// Moves the lines from index on n slots up in one move, leaving slots
+// index .. index + n - 1 empty; line_count grows by n. The caller has checked
+// that line_count + n <= max_lines.
+void lines_open_gap(int index, int n);
+
+// Inserts n bytes at column k of line L exactly as n successive char_insert
+// calls moving one column right each would, in one move of the line's tail:
+// the bytes that would overflow max_line_len are refused. Returns how many
+// were inserted (0: nothing changed).
+int chars_insert(int L, int k, const char* bytes, int n);
+
+// edit_newline; returns 1 when memory for the split ran out (then nothing
+// changed, the cursor included), 0 otherwise.
+int edit_newline_split();
+
+// The cursor and view fields the clamps work on, so that the wrap can run
+// the clamps of a whole sequence of line inserts before touching the table.
+struct view_state {
+    int32_t cur_line;    // cursor line
+    int32_t cur_col;     // cursor column
+    int32_t top_line;    // first line shown
+    int32_t left_col;    // first column shown
+    int32_t want_col;    // desired column for vertical moves
+    uint8_t at_line_end; // the cursor sits at the line end on purpose
+};
+view_state view_state_get();
+void view_state_put(const view_state& v);
+// view_fix_column on v, the cursor line being cursor_len characters long.
+void view_clamp_column(view_state& v, int cursor_len, int update_want);
+// view_fix_row on v for a document of line_count lines.
+void view_clamp_row(view_state& v, int line_count);
 
 // Test hook: the next n allocations succeed, all later ones fail; a negative
 // n makes them all succeed again.

@@ -1,0 +1,339 @@
+// The line store: the one editing state, its table of line records, the
+// primitive table operations and the view clamps. Every allocation is
+// checked: an operation whose memory cannot be had changes nothing.
+#include "editor/lines.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "display/font.h"
+#include "display/palette.h"
+#include "editor/lines_alloc.h"
+#include "editor/selection.h"
+#include "settings/settings.h"
+
+static editor_state the_state;
+static clip_list the_clipboard;
+editor_state* ed = &the_state;
+clip_list* clipboard = &the_clipboard;
+
+// Allocations still allowed before they start failing; negative: no limit.
+static int allocs_left = -1;
+
+static bool alloc_allowed() {
+    if (allocs_left < 0) return true;
+    if (allocs_left == 0) return false;
+    allocs_left--;
+    return true;
+}
+
+void* lines_alloc(size_t size) {
+    if (!alloc_allowed()) return nullptr;
+    return malloc(size ? size : 1);
+}
+
+void* lines_realloc(void* block, size_t size) {
+    if (!alloc_allowed()) return nullptr;
+    return realloc(block, size ? size : 1);
+}
+
+void lines_free(void* block) { free(block); }
+
+void lines_fail_after(int n) { allocs_left = n; }
+
+text_line* line_get(int index) {
+    if (index < 0 || index >= ed->line_count) return nullptr;
+    return ed->lines[index];
+}
+
+int line_len(int index) {
+    text_line* rec = line_get(index);
+    return rec ? rec->len : 0;
+}
+
+void line_record_free(text_line* rec) {
+    if (!rec) return;
+    lines_free(rec->text);
+    lines_free(rec);
+}
+
+text_line* line_make() {
+    text_line* rec = static_cast<text_line*>(lines_alloc(sizeof(text_line)));
+    if (!rec) return nullptr;
+    rec->text = nullptr;
+    rec->len = 0;
+    rec->cap = 0;
+    rec->flags = 0;
+    return rec;
+}
+
+int line_grow(text_line* line, int n) {
+    if (!line) return 1;
+    int was_modified = doc_modified;
+    doc_modified = 1;
+    int m = n < ed->max_line_len ? n : ed->max_line_len;
+    if (m <= line->cap) return 0;
+    char* text = static_cast<char*>(lines_realloc(line->text, size_t(m) + 1));
+    if (!text) {
+        doc_modified = was_modified;
+        return 1;
+    }
+    if (!line->text) text[0] = 0;
+    line->text = text;
+    line->cap = uint16_t(m);
+    return 0;
+}
+
+static int bounded_len(const char* s) {
+    if (!s) return 0;
+    size_t n = strnlen(s, size_t(ed->max_line_len));
+    return int(n);
+}
+
+text_line* line_set(int index, const char* s) {
+    if (index < 0 || index >= ed->max_lines) return nullptr;
+    int n = bounded_len(s);
+    text_line* rec = ed->lines[index];
+    bool fresh = false;
+    if (!rec) {
+        rec = line_make();
+        if (!rec) return nullptr;
+        fresh = true;
+    }
+    if (n < rec->cap) {
+        memmove(rec->text, s, size_t(n));
+        rec->text[n] = 0;
+        rec->len = uint16_t(n);
+    } else {
+        char* text = static_cast<char*>(lines_alloc(size_t(n) + 1));
+        if (!text) {
+            if (fresh) line_record_free(rec);
+            return nullptr;
+        }
+        if (n) memcpy(text, s, size_t(n));
+        text[n] = 0;
+        lines_free(rec->text);
+        rec->text = text;
+        rec->cap = rec->len = uint16_t(n);
+    }
+    ed->lines[index] = rec;
+    if (index >= ed->line_count) ed->line_count = index + 1;
+    doc_modified = 1;
+    return rec;
+}
+
+void lines_open_gap(int index, int n) {
+    int count = ed->line_count;
+    // Slots just past the document may hold records emptied by doc_clear;
+    // the move below writes over them.
+    for (int i = count; i < count + n; i++) {
+        line_record_free(ed->lines[i]);
+        ed->lines[i] = nullptr;
+    }
+    if (index < count)
+        memmove(&ed->lines[index + n], &ed->lines[index], size_t(count - index) * sizeof(text_line*));
+    for (int i = index; i < index + n; i++) ed->lines[i] = nullptr;
+    ed->line_count = count + n;
+}
+
+text_line* line_insert(int index, const char* s) {
+    if (ed->line_count >= ed->max_lines) return nullptr;
+    if (index < 0 || index > ed->line_count) return nullptr;
+    // Reuse an emptied record waiting just past the document, if any.
+    text_line* spare = ed->lines[ed->line_count];
+    text_line* rec = spare ? spare : line_make();
+    if (!rec) return nullptr;
+    int n = bounded_len(s);
+    char* text = static_cast<char*>(lines_alloc(size_t(n) + 1));
+    if (!text) {
+        if (!spare) line_record_free(rec);
+        return nullptr;
+    }
+    if (n) memcpy(text, s, size_t(n));
+    text[n] = 0;
+    lines_free(rec->text);
+    rec->text = text;
+    rec->cap = rec->len = uint16_t(n);
+    rec->flags = 0;
+    ed->lines[ed->line_count] = nullptr;
+    doc_modified = 1;
+    lines_open_gap(index, 1);
+    ed->lines[index] = rec;
+    view_fix_column(1);
+    view_fix_row();
+    return rec;
+}
+
+// The document never drops below one line. When even an empty record cannot
+// be had, slot 0 stays without one, which reads as an empty line.
+static void keep_one_line() {
+    if (ed->line_count > 0) return;
+    if (!line_set(0, "")) ed->line_count = 1;
+}
+
+void lines_delete(int index, int n) {
+    doc_modified = 1;
+    int count = ed->line_count;
+    if (index < 0) index = 0;
+    if (index > count) index = count;
+    if (n > count - index) n = count - index;
+    if (n > 0) {
+        for (int i = index; i < index + n; i++) {
+            line_record_free(ed->lines[i]);
+            ed->lines[i] = nullptr;
+        }
+        int after = count - (index + n);
+        if (after > 0) {
+            memmove(&ed->lines[index], &ed->lines[index + n], size_t(after) * sizeof(text_line*));
+            for (int i = count - n; i < count; i++) ed->lines[i] = nullptr;
+        }
+        ed->line_count = count - n;
+    }
+    keep_one_line();
+    ed->sel_active = 0;
+}
+
+void line_delete(int index) { lines_delete(index, 1); }
+
+void doc_clear() {
+    for (int i = 0; i < ed->line_count; i++) {
+        text_line* rec = ed->lines[i];
+        if (!rec) continue;
+        lines_free(rec->text);
+        rec->text = nullptr;
+        rec->len = 0;
+        rec->cap = 0;
+        rec->flags = 0;
+    }
+    ed->line_count = 0;
+    ed->top_line = 0;
+    ed->left_col = 0;
+    ed->cur_line = 0;
+    ed->cur_col = 0;
+    ed->blink_on = 0;
+    ed->cursor_moved = 0;
+    ed->at_line_end = 0;
+    ed->want_col = 0;
+    ed->sel_start_col = 0;
+    ed->sel_start_line = 0;
+    ed->sel_end_col = 0;
+    ed->sel_end_line = 0;
+    ed->sel_active = 0;
+    keep_one_line();
+}
+
+void doc_new() {
+    doc_clear();
+    doc_is_new = 1;
+    doc_modified = 0;
+    char candidate[PATH_SIZE];
+    char name[32];
+    for (int n = 0; n <= 999; n++) {
+        if (n == 0)
+            snprintf(name, sizeof name, "newfile.txt");
+        else
+            snprintf(name, sizeof name, "newfile_%03d.txt", n);
+        // A text_dir too long to hold the name leaves no usable candidate.
+        if (path_join(candidate, PATH_SIZE, text_dir, name) != 0) {
+            file_path[0] = 0;
+            return;
+        }
+        FILE* f = fopen(candidate, "r");
+        if (!f) break;
+        fclose(f);
+    }
+    memcpy(file_path, candidate, strlen(candidate) + 1);
+}
+
+view_state view_state_get() {
+    view_state v;
+    v.cur_line = ed->cur_line;
+    v.cur_col = ed->cur_col;
+    v.top_line = ed->top_line;
+    v.left_col = ed->left_col;
+    v.want_col = ed->want_col;
+    v.at_line_end = ed->at_line_end;
+    return v;
+}
+
+void view_state_put(const view_state& v) {
+    ed->cur_line = v.cur_line;
+    ed->cur_col = v.cur_col;
+    ed->top_line = v.top_line;
+    ed->left_col = v.left_col;
+    ed->want_col = v.want_col;
+    ed->at_line_end = v.at_line_end;
+}
+
+void view_clamp_column(view_state& v, int cursor_len, int update_want) {
+    int screen_w = active_settings.screen_w;
+    if (v.cur_col >= ed->max_line_len) v.cur_col = ed->max_line_len - 1;
+    if (v.cur_col - v.left_col >= screen_w) v.left_col = v.cur_col - screen_w + 1;
+    if (v.cur_col < 0) v.cur_col = 0;
+    if (v.left_col > v.cur_col) {
+        v.left_col = v.cur_col - screen_w / 3;
+        if (v.left_col < 0) v.left_col = 0;
+    }
+    if (cursor_len == 0) return;
+    if (cursor_len != v.cur_col) {
+        v.at_line_end = 0;
+        if (update_want) v.want_col = v.cur_col;
+        return;
+    }
+    if (v.at_line_end) return;
+    if (update_want) v.want_col = v.cur_col;
+}
+
+void view_clamp_row(view_state& v, int line_count) {
+    int screen_h = active_settings.screen_h;
+    if (v.cur_line >= line_count) v.cur_line = line_count - 1;
+    if (v.cur_line - v.top_line >= screen_h) v.top_line = v.cur_line - screen_h + 1;
+    if (v.cur_line < 0) v.cur_line = 0;
+    if (v.top_line > v.cur_line) v.top_line = v.cur_line;
+}
+
+void view_fix_column(int update_want) {
+    view_state v = view_state_get();
+    view_clamp_column(v, line_len(ed->cur_line), update_want);
+    view_state_put(v);
+}
+
+void view_fix_row() {
+    view_state v = view_state_get();
+    view_clamp_row(v, ed->line_count);
+    view_state_put(v);
+}
+
+int scratch_reserve(int n) {
+    if (n < 0) n = 0;
+    if (ed->scratch && n <= ed->scratch_size) return 0;
+    char* grown = static_cast<char*>(lines_alloc(size_t(n) + 1));
+    if (!grown) return 1;
+    grown[0] = 0;
+    lines_free(ed->scratch);
+    ed->scratch = grown;
+    ed->scratch_size = n;
+    return 0;
+}
+
+void editor_init() {
+    // A second call (tests) releases what the first one built.
+    for (int i = 0; i < MAX_LINES; i++) line_record_free(ed->lines[i]);
+    lines_free(ed->scratch);
+    clip_clear();
+    memset(ed, 0, sizeof *ed);
+    clipboard->head = nullptr;
+    clipboard->tail = nullptr;
+    clipboard->count = 0;
+    ed->max_lines = MAX_LINES;
+    ed->max_line_len = MAX_LINE_LEN;
+    ed->scratch = static_cast<char*>(lines_alloc(size_t(SCRATCH_START) + 1));
+    if (ed->scratch) {
+        ed->scratch[0] = 0;
+        ed->scratch_size = SCRATCH_START;
+    }
+    doc_new();
+    palette_init();
+    select_font(0);
+}

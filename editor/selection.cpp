@@ -1,0 +1,237 @@
+// The selection between the mark and the cursor, and the clipboard: one
+// private copy per copied line. Cut copies first and cuts only what the
+// clipboard could take, so a failed copy never loses text.
+#include "editor/selection.h"
+
+#include <cstring>
+
+#include "editor/edit.h"
+#include "editor/lines.h"
+#include "editor/lines_alloc.h"
+#include "editor/wrap.h"
+#include "input/pad.h"
+#include "settings/settings.h"
+
+void mark_toggle() {
+    ed->sel_active = ed->sel_active == 0 ? 1 : 0;
+    if (ed->sel_active) {
+        ed->sel_start_line = ed->sel_end_line = ed->cur_line;
+        ed->sel_start_col = ed->sel_end_col = ed->cur_col;
+    }
+    pad_wait_release();
+}
+
+void sel_follow() {
+    if (!ed->sel_active) return;
+    int l = ed->cur_line;
+    int k = ed->cur_col;
+    if (l < ed->sel_start_line) {
+        ed->sel_start_line = l;
+        ed->sel_start_col = k;
+        return;
+    }
+    if (l > ed->sel_end_line) {
+        ed->sel_end_line = l;
+        ed->sel_end_col = k;
+        return;
+    }
+    if (l == ed->sel_start_line && k < ed->sel_start_col) ed->sel_start_col = k;
+    if (l == ed->sel_end_line && k > ed->sel_end_col) ed->sel_end_col = k;
+    if (l == ed->sel_end_line - 1 && l > ed->sel_start_line) {
+        ed->sel_end_line = l;
+        ed->sel_end_col = k;
+        return;
+    }
+    if (l == ed->sel_start_line + 1 && ed->sel_start_line + 1 < ed->sel_end_line) {
+        ed->sel_start_line = l;
+        ed->sel_start_col = k;
+    }
+}
+
+int sel_nonempty() {
+    return ed->sel_active &&
+           (ed->sel_start_line != ed->sel_end_line || ed->sel_start_col != ed->sel_end_col);
+}
+
+static void node_free(clip_node* node) {
+    line_record_free(node->line);
+    lines_free(node);
+}
+
+static void list_free(clip_node* node) {
+    while (node) {
+        clip_node* next = node->next;
+        node_free(node);
+        node = next;
+    }
+}
+
+// A node holding characters from .. to (inclusive, cut at the line's end) of
+// line index; null when memory runs out.
+static clip_node* node_make(int index, int from, int to) {
+    clip_node* node = static_cast<clip_node*>(lines_alloc(sizeof(clip_node)));
+    if (!node) return nullptr;
+    node->next = nullptr;
+    node->line = line_make();
+    if (!node->line) {
+        lines_free(node);
+        return nullptr;
+    }
+    text_line* src = line_get(index);
+    if (from < 0) from = 0;
+    if (src && src->len > 0 && from < src->len) {
+        int e = to < src->len - 1 ? to : src->len - 1;
+        int n = e - from + 1;
+        if (n > 0) {
+            char* text = static_cast<char*>(lines_alloc(size_t(n) + 1));
+            if (!text) {
+                node_free(node);
+                return nullptr;
+            }
+            memcpy(text, src->text + from, size_t(n));
+            text[n] = 0;
+            node->line->text = text;
+            node->line->len = node->line->cap = uint16_t(n);
+        }
+    }
+    return node;
+}
+
+void clip_clear() {
+    list_free(clipboard->head);
+    clipboard->head = nullptr;
+    clipboard->tail = nullptr;
+    clipboard->count = 0;
+}
+
+int clip_append(int index, int from, int to) {
+    clip_node* node = node_make(index, from, to);
+    if (!node) return 1;
+    if (clipboard->tail)
+        clipboard->tail->next = node;
+    else
+        clipboard->head = node;
+    clipboard->tail = node;
+    clipboard->count++;
+    return 0;
+}
+
+// Copies the selection into a new list and puts it in place of the old one
+// only when every node could be made. Returns 0, or 1 (nothing changed).
+static int copy_selection() {
+    clip_node* head = nullptr;
+    clip_node* tail = nullptr;
+    int count = 0;
+    int first = ed->sel_start_line;
+    int last = ed->sel_end_line;
+    for (int i = first; i <= last; i++) {
+        int from = i == first ? ed->sel_start_col : 0;
+        int to;
+        if (first == last)
+            to = ed->sel_end_col;
+        else if (i == last)
+            to = ed->sel_end_col;
+        else
+            to = line_len(i);
+        clip_node* node = node_make(i, from, to);
+        if (!node) {
+            list_free(head);
+            return 1;
+        }
+        if (tail)
+            tail->next = node;
+        else
+            head = node;
+        tail = node;
+        count++;
+    }
+    clip_clear();
+    clipboard->head = head;
+    clipboard->tail = tail;
+    clipboard->count = count;
+    ed->sel_active = 0;
+    return 0;
+}
+
+void sel_copy() {
+    if (!sel_nonempty()) return;
+    copy_selection();
+}
+
+void line_cut_range(int index, int from, int to) {
+    text_line* rec = line_get(index);
+    if (!rec || from < 0 || from > rec->len) return;
+    doc_modified = 1;
+    int e = to < rec->len - 1 ? to : rec->len - 1;
+    int n = e - from + 1;
+    if (n <= 0) return;
+    memmove(rec->text + from, rec->text + e + 1, size_t(rec->len - e - 1));
+    rec->len = uint16_t(rec->len - n);
+    rec->text[rec->len] = 0;
+}
+
+// Before a cut over several lines: the room the closing join will need, so
+// that the cut cannot fail half-way. Returns 0, or 1 when memory runs out.
+static int prepare_join() {
+    int first = ed->sel_start_line;
+    int last = ed->sel_end_line;
+    int keep = line_len(first);
+    if (line_get(first) && ed->sel_start_col <= keep) keep = ed->sel_start_col;
+    int last_len = line_len(last);
+    int cut = ed->sel_end_col + 1 < last_len ? ed->sel_end_col + 1 : last_len;
+    if (!line_get(last)) cut = 0;
+    int rest = last_len - cut;
+    int was_modified = doc_modified;
+    text_line* rec = line_get(first);
+    if (!rec) rec = line_set(first, "");
+    if (!rec) return 1;
+    int fail = line_grow(rec, keep + rest);
+    doc_modified = was_modified;
+    return fail;
+}
+
+void sel_cut() {
+    if (!sel_nonempty()) return;
+    int first = ed->sel_start_line;
+    int last = ed->sel_end_line;
+    if (first != last && prepare_join() != 0) return;
+    if (copy_selection() != 0) return;
+    ed->cur_line = first;
+    ed->cur_col = ed->sel_start_col;
+    if (first == last) {
+        line_cut_range(first, ed->sel_start_col, ed->sel_end_col);
+    } else {
+        line_cut_range(first, ed->sel_start_col, line_len(first));
+        line_cut_range(last, 0, ed->sel_end_col);
+        if (last - first - 1 > 0) lines_delete(first + 1, last - first - 1);
+        edit_delete();
+    }
+    ed->sel_active = 0;
+    reflow_after_edit();
+    view_fix_column(1);
+    view_fix_row();
+}
+
+static void paste_node(const clip_node* node) {
+    const text_line* src = node->line;
+    if (!src || !src->text || src->len == 0) return;
+    ed->cur_col += chars_insert(ed->cur_line, ed->cur_col, src->text, src->len);
+}
+
+void clip_paste() {
+    if (!clipboard->head || ed->sel_active) return;
+    const clip_node* node = clipboard->head;
+    paste_node(node);
+    // Without memory for the split the rest of the clipboard is not pasted.
+    if (node->next && edit_newline_split() == 0) {
+        for (node = node->next; node != clipboard->tail; node = node->next) {
+            const text_line* src = node->line;
+            if (!line_insert(ed->cur_line, src && src->text ? src->text : "")) break;
+            ed->cur_line++;
+        }
+        paste_node(clipboard->tail);
+    }
+    reflow_after_edit();
+    view_fix_column(1);
+    view_fix_row();
+}
