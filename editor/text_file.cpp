@@ -1,0 +1,508 @@
+// Reading and writing documents as plain 8-bit text files.
+//
+// Loading builds the new document in the line table while the old document's
+// records wait aside; only when the whole file has been read and fits is the
+// old document released, so a failed load (unreadable file, too many lines,
+// memory) leaves everything as it was. Saving writes a temporary file next to
+// the target, syncs it and renames it over the target, so the old file stays
+// intact until the new one is complete on disk.
+#include "editor/text_file.h"
+
+#include "editor/lines.h"
+#include "editor/lines_alloc.h"
+#include "editor/wrap.h"
+#include "settings/settings.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+// Longest line the loader builds; the line store holds one more character,
+// so a loaded line can still be typed into.
+static const int LOAD_LINE_MAX = MAX_LINE_LEN - 1;
+// Bytes moved per read or write call.
+static const int IO_SIZE = 0x10000;
+// Longest path followed through symbolic links when saving.
+static const int REAL_PATH_SIZE = PATH_MAX;
+// Symbolic links followed before a save gives up.
+static const int LINK_HOPS_MAX = 40;
+
+static char io_buffer[IO_SIZE];             // raw bytes read, or bytes waiting to be written
+static char load_buffer[LOAD_LINE_MAX + 1]; // the line being built, then its terminator
+
+// The old document, kept aside while a load builds the new one.
+struct load_backup {
+    text_line** lines;     // the old records, line 0 first
+    int32_t line_count;    // number of old lines
+    int32_t top_line;      // view and cursor as they were
+    int32_t left_col;
+    int32_t cur_line;
+    int32_t cur_col;
+    uint8_t blink_on;
+    uint8_t cursor_moved;
+    uint8_t at_line_end;
+    int32_t want_col;
+    int32_t sel_start_col; // selection as it was
+    int32_t sel_start_line;
+    int32_t sel_end_col;
+    int32_t sel_end_line;
+    int32_t sel_active;
+    int doc_modified;      // the flag as it was
+};
+
+// Progress of one load.
+struct load_job {
+    int len;         // characters built in load_buffer
+    int index;       // line the next built line goes to
+    int wrap;        // wrap_mode: non-empty lines go through the word wrap
+    int placeholder; // the empty line of doc_clear still waits at index
+    int expand;      // tabs become tab_stop spaces
+    int tab_stop;    // spaces per expanded tab
+    int pending_cr;  // the last byte was a CR: an LF right after it belongs to it
+};
+
+static load_backup backup;
+static load_job job;
+
+// Output of one save: bytes gather in io_buffer and go out in large writes.
+struct save_job {
+    int fd;     // the temporary file
+    int used;   // bytes waiting in io_buffer
+    int failed; // a write went wrong; everything after it is skipped
+};
+
+static save_job out;
+
+static void record_free(text_line* rec)
+{
+    if (!rec)
+        return;
+    lines_free(rec->text);
+    lines_free(rec);
+}
+
+// Moves the document's records out of the table. 1 when memory runs out
+// (then nothing changed).
+static int backup_take()
+{
+    int n = ed->line_count;
+    text_line** saved = (text_line**)lines_alloc(sizeof(text_line*) * (size_t)(n > 0 ? n : 1));
+    if (!saved)
+        return 1;
+    for (int i = 0; i < n; i++) {
+        saved[i] = ed->lines[i];
+        ed->lines[i] = nullptr;
+    }
+    backup.lines = saved;
+    backup.line_count = n;
+    backup.top_line = ed->top_line;
+    backup.left_col = ed->left_col;
+    backup.cur_line = ed->cur_line;
+    backup.cur_col = ed->cur_col;
+    backup.blink_on = ed->blink_on;
+    backup.cursor_moved = ed->cursor_moved;
+    backup.at_line_end = ed->at_line_end;
+    backup.want_col = ed->want_col;
+    backup.sel_start_col = ed->sel_start_col;
+    backup.sel_start_line = ed->sel_start_line;
+    backup.sel_end_col = ed->sel_end_col;
+    backup.sel_end_line = ed->sel_end_line;
+    backup.sel_active = ed->sel_active;
+    backup.doc_modified = doc_modified;
+    ed->line_count = 0;
+    return 0;
+}
+
+// Throws away what the load built and puts the old document back.
+static void backup_restore()
+{
+    for (int i = 0; i < ed->line_count; i++) {
+        record_free(ed->lines[i]);
+        ed->lines[i] = nullptr;
+    }
+    for (int i = 0; i < backup.line_count; i++)
+        ed->lines[i] = backup.lines[i];
+    lines_free(backup.lines);
+    backup.lines = nullptr;
+    ed->line_count = backup.line_count;
+    ed->top_line = backup.top_line;
+    ed->left_col = backup.left_col;
+    ed->cur_line = backup.cur_line;
+    ed->cur_col = backup.cur_col;
+    ed->blink_on = backup.blink_on;
+    ed->cursor_moved = backup.cursor_moved;
+    ed->at_line_end = backup.at_line_end;
+    ed->want_col = backup.want_col;
+    ed->sel_start_col = backup.sel_start_col;
+    ed->sel_start_line = backup.sel_start_line;
+    ed->sel_end_col = backup.sel_end_col;
+    ed->sel_end_line = backup.sel_end_line;
+    ed->sel_active = backup.sel_active;
+    doc_modified = backup.doc_modified;
+}
+
+// The load succeeded: the old records go.
+static void backup_drop()
+{
+    for (int i = 0; i < backup.line_count; i++)
+        record_free(backup.lines[i]);
+    lines_free(backup.lines);
+    backup.lines = nullptr;
+    backup.line_count = 0;
+}
+
+// Puts the built line into the document. 1 when it does not fit (table
+// full, memory).
+static int load_line_end()
+{
+    load_buffer[job.len] = 0;
+    int len = job.len;
+    job.len = 0;
+    if (!job.wrap || len == 0) {
+        // In wrap mode an empty line takes the place of the waiting empty
+        // line of doc_clear, which then no longer ends the document.
+        if (!line_set(job.index, load_buffer))
+            return 1;
+        job.index++;
+        job.placeholder = 0;
+        return 0;
+    }
+    std::memcpy(ed->scratch, load_buffer, (size_t)len + 1);
+    int before = ed->line_count;
+    int next = wrap_insert(job.index, -1);
+    // A piece the table could not take is a lost piece: the load fails.
+    if (next <= job.index || ed->line_count != before + (next - job.index))
+        return 1;
+    job.index = next;
+    if (job.placeholder) {
+        // The pieces went in before the empty line of doc_clear; the file
+        // has no such line, so it goes.
+        line_delete(job.index);
+        job.placeholder = 0;
+    }
+    return 0;
+}
+
+// Appends one character to the line being built; a line that is full goes
+// into the document first and the character starts the next one.
+static inline int load_put(char c)
+{
+    if (job.len == LOAD_LINE_MAX && load_line_end())
+        return 1;
+    load_buffer[job.len++] = c;
+    return 0;
+}
+
+// Turns a block of raw bytes into lines. 1 when the document is full.
+static int load_bytes(const unsigned char* p, size_t n)
+{
+    for (size_t k = 0; k < n; k++) {
+        unsigned char c = p[k];
+        if (job.pending_cr) {
+            job.pending_cr = 0;
+            if (c == '\n')
+                continue;
+        }
+        if (c >= 32) {
+            if (load_put((char)c))
+                return 1;
+        } else if (c == '\n') {
+            if (load_line_end())
+                return 1;
+        } else if (c == '\r') {
+            // CR LF, and a CR on its own, end a line as LF does.
+            if (load_line_end())
+                return 1;
+            job.pending_cr = 1;
+        } else if (c == '\t') {
+            if (job.expand) {
+                for (int s = 0; s < job.tab_stop; s++)
+                    if (load_put(' '))
+                        return 1;
+            } else if (load_put('\t')) {
+                return 1;
+            }
+        } else if (load_put(' ')) { // NUL and every other control code
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Reads the whole file into the (cleared) document. 1 on a read error or
+// when the document cannot hold it.
+static int load_file(int fd)
+{
+    job.len = 0;
+    job.index = 0;
+    job.wrap = active_settings.wrap_mode == 1;
+    job.placeholder = 1;
+    job.tab_stop = active_settings.tab_stop;
+    // Without a positive size a tab stays a tab rather than vanish.
+    job.expand = active_settings.expand_tab == 1 && job.tab_stop > 0;
+    job.pending_cr = 0;
+    for (;;) {
+        ssize_t got = read(fd, io_buffer, sizeof io_buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return 1;
+        }
+        if (got == 0)
+            break;
+        if (load_bytes((const unsigned char*)io_buffer, (size_t)got))
+            return 1;
+    }
+    // A last line without a line end.
+    if (job.len > 0 && load_line_end())
+        return 1;
+    return 0;
+}
+
+int text_load(const char* path)
+{
+    if (!path || !ed)
+        return 1;
+    size_t path_len = strnlen(path, PATH_SIZE);
+    if (path_len >= (size_t)PATH_SIZE)
+        return 1;
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return 1;
+    }
+    if ((active_settings.wrap_mode == 1 && scratch_reserve(LOAD_LINE_MAX)) || backup_take()) {
+        close(fd);
+        return 1;
+    }
+    doc_clear();
+    int failed = ed->line_count != 1 || !ed->lines[0];
+    if (!failed)
+        failed = load_file(fd);
+    close(fd);
+    if (failed) {
+        backup_restore();
+        return 1;
+    }
+    backup_drop();
+    std::memmove(file_path, path, path_len + 1); // path may be file_path itself
+    doc_modified = 0;
+    return 0;
+}
+
+// Writes all n bytes, going on after partial writes. 1 on any error.
+static int write_all(int fd, const char* p, size_t n)
+{
+    while (n > 0) {
+        ssize_t put = write(fd, p, n);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return 1;
+        }
+        if (put == 0)
+            return 1;
+        p += put;
+        n -= (size_t)put;
+    }
+    return 0;
+}
+
+static void save_flush()
+{
+    if (!out.failed && out.used > 0 && write_all(out.fd, io_buffer, (size_t)out.used))
+        out.failed = 1;
+    out.used = 0;
+}
+
+static void save_put(const char* p, size_t n)
+{
+    while (n > 0 && !out.failed) {
+        size_t room = sizeof io_buffer - (size_t)out.used;
+        if (room == 0) {
+            save_flush();
+            continue;
+        }
+        size_t k = n < room ? n : room;
+        std::memcpy(io_buffer + out.used, p, k);
+        out.used += (int)k;
+        p += k;
+        n -= k;
+    }
+}
+
+// The document as a file: every line's characters, a space after a line
+// that ends in a soft break, and the line end after every other line. The
+// last line always gets its line end, since a paragraph cannot go on past
+// the end of the document.
+static void save_document()
+{
+    const char* line_end = active_settings.dos_mode == 1 ? "\r\n" : "\n";
+    size_t line_end_len = std::strlen(line_end);
+    int count = ed->line_count;
+    for (int i = 0; i < count && !out.failed; i++) {
+        const text_line* rec = ed->lines[i];
+        if (rec && rec->text && rec->len > 0)
+            save_put(rec->text, rec->len);
+        if (rec && (rec->flags & LINE_SOFT_WRAP) && i + 1 < count)
+            save_put(" ", 1);
+        else
+            save_put(line_end, line_end_len);
+    }
+    save_flush();
+}
+
+// Copies s into out (size bytes). 1 when it does not fit.
+static int copy_bounded(char* dst, size_t size, const char* s)
+{
+    size_t n = strnlen(s, size);
+    if (n >= size)
+        return 1;
+    std::memcpy(dst, s, n + 1);
+    return 0;
+}
+
+// Follows symbolic links from path to the file they finally name (which
+// need not exist yet). 1 when a link cannot be read, loops or is too long.
+static int path_follow(const char* path, char* real, size_t size)
+{
+    if (copy_bounded(real, size, path))
+        return 1;
+    for (int hop = 0; hop < LINK_HOPS_MAX; hop++) {
+        struct stat st;
+        if (lstat(real, &st) != 0)
+            return errno == ENOENT ? 0 : 1;
+        if (!S_ISLNK(st.st_mode))
+            return 0;
+        char link[REAL_PATH_SIZE];
+        ssize_t n = readlink(real, link, sizeof link - 1);
+        if (n < 0)
+            return 1;
+        link[n] = 0;
+        if (link[0] == '/') {
+            if (copy_bounded(real, size, link))
+                return 1;
+            continue;
+        }
+        // A relative link is relative to the directory holding it.
+        const char* slash = std::strrchr(real, '/');
+        size_t dir_len = slash ? (size_t)(slash - real) + 1 : 0;
+        if (dir_len + (size_t)n >= size)
+            return 1;
+        std::memcpy(real + dir_len, link, (size_t)n + 1);
+    }
+    return 1;
+}
+
+// Makes sure the directory entry of a rename reaches the disk; file systems
+// that cannot sync a directory simply skip it.
+static void dir_sync(const char* dir)
+{
+    int fd = open(dir, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+
+// Writes the document to path through a temporary file in the same
+// directory. 0 written, 1 with the old file untouched.
+static int save_to(const char* path)
+{
+    if (!ed || !path || !path[0])
+        return 1;
+    char real[REAL_PATH_SIZE];
+    if (path_follow(path, real, sizeof real))
+        return 1;
+
+    struct stat old_st;
+    int have_old = stat(real, &old_st) == 0;
+    if (have_old && S_ISDIR(old_st.st_mode))
+        return 1;
+    // A file the user may not write stays as it is, as it would if it were
+    // opened for writing in place.
+    if (have_old && faccessat(AT_FDCWD, real, W_OK, AT_EACCESS) != 0)
+        return 1;
+
+    char dir[REAL_PATH_SIZE];
+    const char* slash = std::strrchr(real, '/');
+    if (slash) {
+        size_t n = (size_t)(slash - real);
+        if (n == 0)
+            n = 1; // the root directory
+        std::memcpy(dir, real, n);
+        dir[n] = 0;
+    } else {
+        std::strcpy(dir, ".");
+    }
+
+    static unsigned serial; // keeps temporary names apart within this process
+    char tmp[REAL_PATH_SIZE];
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; attempt++) {
+        int n = std::snprintf(tmp, sizeof tmp, "%s/.inkquill-%ld-%u.tmp",
+                              std::strcmp(dir, "/") == 0 ? "" : dir, (long)getpid(), serial++);
+        if (n < 0 || n >= (int)sizeof tmp)
+            return 1;
+        fd = open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return 1;
+    }
+    if (fd < 0)
+        return 1;
+
+    int failed = 0;
+    if (have_old) {
+        // The new file takes over the old one's permission bits.
+        mode_t want = old_st.st_mode & 07777;
+        struct stat new_st;
+        if (fstat(fd, &new_st) != 0 || ((new_st.st_mode & 07777) != want && fchmod(fd, want) != 0))
+            failed = 1;
+    }
+    if (!failed) {
+        out.fd = fd;
+        out.used = 0;
+        out.failed = 0;
+        save_document();
+        failed = out.failed;
+    }
+    if (!failed && fsync(fd) != 0)
+        failed = 1;
+    if (close(fd) != 0)
+        failed = 1;
+    if (!failed && rename(tmp, real) != 0)
+        failed = 1;
+    if (failed) {
+        unlink(tmp);
+        return 1;
+    }
+    dir_sync(dir);
+    return 0;
+}
+
+int text_save()
+{
+    if (!std::strchr(file_path, '/')) {
+        char full[PATH_SIZE];
+        if (path_join(full, PATH_SIZE, text_dir, file_path))
+            return 1;
+        std::memcpy(file_path, full, std::strlen(full) + 1);
+    }
+    if (save_to(file_path))
+        return 1;
+    doc_modified = 0;
+    return 0;
+}
+
+int text_dump(const char* path)
+{
+    return save_to(path);
+}
