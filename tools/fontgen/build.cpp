@@ -1,0 +1,253 @@
+// The recipe of each built-in font: which installed font files it is
+// converted from, how their glyphs are fitted to its cell, and which
+// characters the converter draws itself.
+#include "tools/fontgen/build.h"
+
+#include <sys/stat.h>
+
+#include <map>
+
+#include "tools/fontgen/layouts.h"
+#include "tools/fontgen/standin.h"
+
+// A font file of a Debian package.
+struct source_ref {
+    const char* path;     // installed file
+    const char* package;  // Debian package that installs it
+};
+
+static const source_ref MISC_6X10 = {"/usr/share/fonts/X11/misc/6x10.pcf.gz", "xfonts-base"};
+static const source_ref MISC_10X20 = {"/usr/share/fonts/X11/misc/10x20.pcf.gz", "xfonts-base"};
+static const source_ref TERMINUS_BOLD_24 = {"/usr/share/consolefonts/Uni2-TerminusBold24x12.psf.gz", "console-setup-linux"};
+static const source_ref TERMINUS_BOLD_24_MORE = {"/usr/share/consolefonts/Uni3-TerminusBold24x12.psf.gz", "console-setup-linux"};
+static const source_ref VGA8_LATIN = {"/usr/share/consolefonts/Uni2-VGA8.psf.gz", "console-setup-linux"};
+static const source_ref VGA8_SYMBOLS = {"/usr/share/consolefonts/FullGreek-VGA8.psf.gz", "console-setup-linux"};
+static const source_ref VGA14_LATIN = {"/usr/share/consolefonts/Uni2-VGA14.psf.gz", "console-setup-linux"};
+static const source_ref VGA14_SYMBOLS = {"/usr/share/consolefonts/FullGreek-VGA14.psf.gz", "console-setup-linux"};
+static const source_ref VGA16_LATIN = {"/usr/share/consolefonts/Uni2-VGA16.psf.gz", "console-setup-linux"};
+static const source_ref VGA16_SYMBOLS = {"/usr/share/consolefonts/FullGreek-VGA16.psf.gz", "console-setup-linux"};
+
+// How a source glyph is brought to the built font's cell.
+enum fit_kind {
+    FIT_SAME,       // the cells are equal
+    FIT_ADD_2,      // 8x8 to 8x10: a row of room above and below
+    FIT_REMOVE_2,   // 8x14 to 8x12: two rows taken out where the glyph repeats itself
+    FIT_WIDEN_CUT_2,  // 12x24 to 16x22: centred, the blank bottom row and one top row taken out
+    FIT_CENTRE_BOLD,  // 10x20 to 16x22: centred on the same baseline, strokes widened to two pixels
+};
+
+// One source of a built font: a file, the code points taken from it and how
+// its glyphs are fitted.
+struct source_use {
+    const source_ref* ref;  // the font file; null ends the list
+    uint32_t lo;            // first code point taken
+    uint32_t hi;            // last code point taken
+    fit_kind fit;           // fitting of its glyphs to the built font's cell
+};
+
+// Which layout a font follows.
+enum layout_kind { LAYOUT_6X10, LAYOUT_8X8_1, LAYOUT_FAMILY, LAYOUT_16X22 };
+
+// Everything that makes one built font.
+struct font_recipe {
+    const char* name;       // name in the font table
+    const char* symbol;     // suffix of the glyph array
+    int width;              // cell width
+    int height;             // cell height
+    layout_kind layout;     // character layout
+    source_use sources[3];  // searched in order
+};
+
+// The console VGA fonts come in two sets: Uni2 has all of Latin-1 but
+// approximates some symbols (double lines as single ones, triangles as
+// arrows); FullGreek draws the symbols true. Letters come from the first,
+// symbols from the second.
+static const font_recipe RECIPES[BUILT_FONT_COUNT] = {
+    {"6x10", "6x10", 6, 10, LAYOUT_6X10, {{&MISC_6X10, 0, 0x10FFFF, FIT_SAME}, {}, {}}},
+    {"8x8-1", "8x8_1", 8, 8, LAYOUT_8X8_1,
+     {{&VGA8_LATIN, 0, 0xFF, FIT_SAME}, {&VGA8_SYMBOLS, 0x100, 0x10FFFF, FIT_SAME}, {&VGA8_LATIN, 0x100, 0x10FFFF, FIT_SAME}}},
+    {"8x8", "8x8", 8, 8, LAYOUT_FAMILY,
+     {{&VGA8_LATIN, 0, 0x17F, FIT_SAME}, {&VGA8_SYMBOLS, 0x180, 0x10FFFF, FIT_SAME}, {&VGA8_LATIN, 0x180, 0x10FFFF, FIT_SAME}}},
+    {"8x10", "8x10", 8, 10, LAYOUT_FAMILY,
+     {{&VGA8_LATIN, 0, 0x17F, FIT_ADD_2}, {&VGA8_SYMBOLS, 0x180, 0x10FFFF, FIT_ADD_2}, {&VGA8_LATIN, 0x180, 0x10FFFF, FIT_ADD_2}}},
+    {"8x12", "8x12", 8, 12, LAYOUT_FAMILY,
+     {{&VGA14_LATIN, 0, 0x17F, FIT_REMOVE_2}, {&VGA14_SYMBOLS, 0x180, 0x10FFFF, FIT_REMOVE_2}, {&VGA14_LATIN, 0x180, 0x10FFFF, FIT_REMOVE_2}}},
+    {"8x14", "8x14", 8, 14, LAYOUT_FAMILY,
+     {{&VGA14_LATIN, 0, 0x17F, FIT_SAME}, {&VGA14_SYMBOLS, 0x180, 0x10FFFF, FIT_SAME}, {&VGA14_LATIN, 0x180, 0x10FFFF, FIT_SAME}}},
+    {"8x16", "8x16", 8, 16, LAYOUT_FAMILY,
+     {{&VGA16_LATIN, 0, 0x17F, FIT_SAME}, {&VGA16_SYMBOLS, 0x180, 0x10FFFF, FIT_SAME}, {&VGA16_LATIN, 0x180, 0x10FFFF, FIT_SAME}}},
+    {"16x22", "16x22", 16, 22, LAYOUT_16X22,
+     {{&TERMINUS_BOLD_24, 0, 0x10FFFF, FIT_WIDEN_CUT_2}, {&TERMINUS_BOLD_24_MORE, 0, 0x10FFFF, FIT_WIDEN_CUT_2},
+      {&MISC_10X20, 0, 0x10FFFF, FIT_CENTRE_BOLD}}},
+};
+
+// Characters drawn under another code point in some fonts.
+static uint32_t code_alias(uint32_t code)
+{
+    switch (code) {
+    case 0x25BA: return 0x25B6;  // right-pointing pointer, triangle
+    case 0x25C4: return 0x25C0;  // left-pointing pointer, triangle
+    default: return 0;
+    }
+}
+
+// Decoded source fonts, each read once.
+static std::map<std::string, src_font> loaded_sources;
+
+static const src_font* source_get(const source_ref& ref, std::string& error)
+{
+    auto it = loaded_sources.find(ref.path);
+    if (it != loaded_sources.end())
+        return &it->second;
+    struct stat st;
+    if (stat(ref.path, &st) != 0) {
+        error = std::string(ref.path) + " is missing: install the Debian package " + ref.package;
+        return nullptr;
+    }
+    src_font font;
+    std::string path = ref.path;
+    int failed = path.find(".pcf") != std::string::npos ? src_load_pcf(ref.path, font, error)
+                                                         : src_load_psf(ref.path, font, error);
+    if (failed)
+        return nullptr;
+    return &(loaded_sources[path] = font);
+}
+
+// Box-drawing lines and block elements reach the cell's edges; the rest is text.
+static int is_cell_glyph(uint32_t code)
+{
+    return code >= 0x2500 && code <= 0x259F;
+}
+
+static glyph fit_glyph(const glyph& src, uint32_t code, fit_kind fit, const font_recipe& r)
+{
+    int px, py;
+    if (is_cell_glyph(code) && glyph_is_pattern(src, px, py))
+        return glyph_retile(src, r.width, r.height);
+    glyph_edge edge = is_cell_glyph(code) ? EDGE_EXTEND : EDGE_BLANK;
+    switch (fit) {
+    case FIT_SAME:
+        return src;
+    case FIT_ADD_2:
+        return glyph_pad(src, 0, 0, 1, 1, edge);
+    case FIT_REMOVE_2:
+        if (is_cell_glyph(code))
+            return glyph_pad(src, 0, 0, -1, -1, EDGE_BLANK);
+        // One row from inside the small letters' body, then one from the
+        // ascender region (usually blank there, or part of a tall stem).
+        return glyph_remove_cheapest_row(glyph_remove_cheapest_row(src, 7, 10), 0, 4);
+    case FIT_WIDEN_CUT_2: {
+        if (is_cell_glyph(code))
+            return glyph_pad(src, 2, 2, -1, -1, EDGE_EXTEND);
+        glyph g = glyph_remove_cheapest_row(glyph_remove_cheapest_row(src, 23, 23), 0, 3);
+        return glyph_pad(g, 2, 2, 0, 0, EDGE_BLANK);
+    }
+    case FIT_CENTRE_BOLD: {
+        // 10x20's baseline lies under its row 15; the fitted 12x24 fonts have
+        // theirs under row 17.
+        int left = (r.width - src.w) / 2;
+        glyph g = glyph_pad(src, left, r.width - src.w - left, 2, r.height - src.h - 2, edge);
+        return is_cell_glyph(code) ? g : glyph_embolden(g);
+    }
+    }
+    return src;
+}
+
+// The glyph a font's sources give for a code point, fitted to its cell.
+static int glyph_from_sources(const font_recipe& r, uint32_t code, glyph& out, std::string& error)
+{
+    for (int pass = 0; pass < 2; pass++) {
+        uint32_t c = pass == 0 ? code : code_alias(code);
+        if (c == 0)
+            break;
+        for (const source_use& use : r.sources) {
+            if (!use.ref || c < use.lo || c > use.hi)
+                continue;
+            const src_font* font = source_get(*use.ref, error);
+            if (!font)
+                return -1;
+            glyph g;
+            if (glyph_from_source(*font, c, g)) {
+                out = fit_glyph(g, code, use.fit, r);
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+static int build_font(const font_recipe& r, built_font& f, std::string& error)
+{
+    f.name = r.name;
+    f.symbol = r.symbol;
+    f.width = r.width;
+    f.height = r.height;
+    switch (r.layout) {
+    case LAYOUT_6X10: layout_6x10(f.codes); break;
+    case LAYOUT_8X8_1: layout_8x8_1(f.codes); break;
+    case LAYOUT_FAMILY: layout_family(f.codes); break;
+    case LAYOUT_16X22: layout_16x22(f.codes); break;
+    }
+
+    // The font's own straight lines give the box-drawing geometry.
+    glyph lines[4];
+    const uint32_t line_codes[4] = {0x2500, 0x2502, 0x2550, 0x2551};
+    int have[4];
+    for (int i = 0; i < 4; i++) {
+        have[i] = glyph_from_sources(r, line_codes[i], lines[i], error);
+        if (have[i] < 0)
+            return 1;
+    }
+    box_geometry geo;
+    int have_geometry = have[0] == 1 && have[1] == 1 &&
+                        box_measure(&lines[0], &lines[1], have[2] == 1 ? &lines[2] : nullptr,
+                                    have[3] == 1 ? &lines[3] : nullptr, geo);
+
+    for (int b = 0; b < 256; b++) {
+        uint32_t code = f.codes[b];
+        glyph& g = f.glyphs[b];
+        g = glyph_blank(r.width, r.height);
+        f.origin[b] = ORIGIN_BLANK;
+        if (code == LAYOUT_BLANK)
+            continue;
+        int found = 0;
+        if (have_geometry && box_draw(code, geo, g)) {
+            found = 2;
+        } else if (code >= 0x2580 && code <= 0x259F && !(code >= 0x2591 && code <= 0x2593)) {
+            found = block_draw(code, r.width, r.height, g) ? 2 : 0;
+        } else if (code == 0x2423) {
+            glyph h, x;
+            if (glyph_from_sources(r, 'H', h, error) == 1 && glyph_from_sources(r, 'x', x, error) == 1 &&
+                visible_space_draw(h, x, g))
+                found = 2;
+        } else {
+            found = glyph_from_sources(r, code, g, error);
+            if (found < 0)
+                return 1;
+            if (!found && block_draw(code, r.width, r.height, g))
+                found = 2;
+        }
+        if (!found) {
+            char text[96];
+            std::snprintf(text, sizeof text, "font %s: no source has U+%04X (byte 0x%02X)", r.name, (unsigned)code, b);
+            error = text;
+            return 1;
+        }
+        if (g.w != r.width || g.h != r.height) {
+            char text[96];
+            std::snprintf(text, sizeof text, "font %s: U+%04X fitted to %dx%d", r.name, (unsigned)code, g.w, g.h);
+            error = text;
+            return 1;
+        }
+        f.origin[b] = found == 2 ? ORIGIN_GENERATED : ORIGIN_SOURCE;
+    }
+    return 0;
+}
+
+int build_fonts(built_font fonts[BUILT_FONT_COUNT], std::string& error)
+{
+    for (int i = 0; i < BUILT_FONT_COUNT; i++)
+        if (build_font(RECIPES[i], fonts[i], error))
+            return 1;
+    return 0;
+}
