@@ -1,0 +1,155 @@
+// The document commands: they guard unsaved text with questions before it
+// is replaced or the program ends, and report each outcome with a notice
+// drawn over the main menu.
+#include "app/commands.h"
+
+#include "app/app.h"
+#include "app/main_menu.h"
+#include "browser/browser.h"
+#include "display/font.h"
+#include "display/screen.h"
+#include "editor/lines.h"
+#include "editor/text_file.h"
+#include "input/pad.h"
+#include "platform/sys.h"
+#include "settings/settings.h"
+
+#include <cstring>
+#include <sys/stat.h>
+
+void msg_box(int x, int y, const char* text, const char* second, uint32_t colour, pad_input* answer)
+{
+    draw_text(x, y, text, colour);
+    if (second)
+        draw_text(x, y + MSG_LINE, second, colour);
+    flip_screen();
+    if (!answer) {
+        sys_sleep(1);
+        return;
+    }
+    pad_wait_release();
+    pad_wait_press(*answer);
+}
+
+static uint32_t red()
+{
+    return map_rgb(255, 0, 0);
+}
+
+static uint32_t yellow()
+{
+    return map_rgb(255, 255, 0);
+}
+
+// A one-line notice over the menu.
+static void menu_notice(const char* text, uint32_t colour)
+{
+    draw_menu();
+    msg_box(MSG_X, MSG_Y, text, nullptr, colour, nullptr);
+}
+
+int ask_overwrite()
+{
+    // The file saving will write: a bare name lives inside text_dir. A name
+    // too long to join cannot be written at all; saving then reports it.
+    char target[PATH_SIZE];
+    const char* path = file_path;
+    if (!std::strchr(file_path, '/')) {
+        if (path_join(target, PATH_SIZE, text_dir, file_path) != 0) {
+            doc_is_new = 0;
+            return 1;
+        }
+        path = target;
+    }
+    struct stat st;
+    if (stat(path, &st) != 0) {
+        doc_is_new = 0;
+        return 1;
+    }
+    draw_menu();
+    pad_input in;
+    msg_box(MSG_X, MSG_Y, "X overwrite ? B cancel", nullptr, red(), &in);
+    if (in.buttons & PAD_X)
+        return 1;
+    if (in.buttons & PAD_A)
+        return 0;
+    pad_wait_release();
+    return 0;
+}
+
+// Outcomes of one save.
+enum save_outcome {
+    SAVE_WRITTEN,  // the file was written
+    SAVE_DECLINED, // the overwrite question was answered with cancel
+    SAVE_FAILED    // writing failed; its notice was shown
+};
+
+static save_outcome save_document()
+{
+    if (doc_is_new && !ask_overwrite())
+        return SAVE_DECLINED;
+    doc_is_new = 0;
+    int r = text_save();
+    menu_notice(r == 0 ? "File saved !" : "Can't save file !", r == 0 ? yellow() : red());
+    return r == 0 ? SAVE_WRITTEN : SAVE_FAILED;
+}
+
+int cmd_save()
+{
+    return save_document() == SAVE_FAILED ? 1 : 0;
+}
+
+int ask_save_changes()
+{
+    if (!doc_modified)
+        return 1;
+    draw_menu();
+    pad_input in;
+    msg_box(MSG_X, MSG_Y, "Save changes ? X Save ", "B ignore, A cancel", red(), &in);
+    if (in.buttons & PAD_X) {
+        // Unless the text reached the file, the command that asked must not
+        // go on and drop it: a failed save or a declined overwrite cancels.
+        if (save_document() != SAVE_WRITTEN)
+            return 0;
+        pad_wait_release();
+        return 1;
+    }
+    if (in.buttons & PAD_A)
+        return 0;
+    pad_wait_release();
+    return 1;
+}
+
+int cmd_load()
+{
+    if (!ask_save_changes())
+        return 0;
+    int r = browse_file(1);
+    if (r == 1) {
+        menu_notice("File loaded !", yellow());
+        return 1;
+    }
+    if (r == -1)
+        menu_notice("Can't load file !", red());
+    return 0;
+}
+
+int cmd_new()
+{
+    if (ask_save_changes())
+        doc_new();
+    return 0;
+}
+
+int cmd_exit()
+{
+    if (!ask_save_changes())
+        return 0;
+    draw_menu();
+    pad_input in;
+    msg_box(MSG_X, MSG_Y, "Press X to exit !", nullptr, red(), &in);
+    if (in.buttons & PAD_X)
+        app_quit(0);
+    pad_wait_release();
+    return 0;
+}

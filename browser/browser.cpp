@@ -1,0 +1,360 @@
+// The file browser screen. Paths are built only when they fit their
+// buffers: a directory or file whose path would not fit is not entered or
+// chosen. A delete that the file system refuses leaves the entry listed.
+#include "browser/browser.h"
+
+#include "app/main_menu.h"
+#include "browser/dir_list.h"
+#include "display/font.h"
+#include "display/screen.h"
+#include "editor/text_file.h"
+#include "input/pad.h"
+#include "keyboard/layout.h"
+#include "keyboard/osk.h"
+#include "platform/sys.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+browser_state browser = {"", 1, 0, -1, 0};
+
+static const int LIST_Y = 15;     // top of the first row
+static const int ROW_H = 10;      // row pitch, whatever the font
+static const int PAGE_STEP = 10;  // entries LEFT and RIGHT move
+static const int LEFT_ROW = 3;    // row the directory just left is shown in
+
+// One visit of the screen.
+struct browse_visit {
+    char dir[PATH_SIZE]; // the directory on screen; ends in "/"
+    int top;             // entry shown in the first row
+    int keyboard_shown;  // the keyboard takes the pad
+    int letter_run;      // the last key was a letter: the same letter goes on
+    int bottom;          // y just below the last row drawn
+    uint32_t last_buttons, last_time; // the screen wait's repeat state
+    char* chosen;        // where the chosen path goes (PATH_SIZE bytes)
+    char* directory;     // browse_dir, set when a file is chosen or deleted
+};
+
+// What one handled input leads to.
+enum browse_next { BROWSE_STAY, BROWSE_CHOSEN, BROWSE_LEAVE };
+
+static int entry_count()
+{
+    return entry_table.entry_count;
+}
+
+static dir_entry* entry(int i)
+{
+    return entry_table.order[i];
+}
+
+// Upper case of an ASCII letter held in a signed byte; other bytes unchanged.
+static signed char letter_upper(signed char c)
+{
+    return c >= 'a' && c <= 'z' ? (signed char)(c - 32) : c;
+}
+
+int find_by_letter(int code, int continuing)
+{
+    signed char ch = letter_upper((signed char)(code & 0xFF));
+    int i = -1;
+    if (continuing && browser.jump_index >= 0 && browser.jump_letter == ch) {
+        int next = browser.jump_index + 1;
+        browser.jump_index = next;
+        if (next >= entry_count())
+            browser.jump_index = -1;
+        else if (letter_upper((signed char)entry(next)->name[0]) == ch)
+            i = next;
+    }
+    for (int k = 0; i < 0 && k < entry_count(); k++)
+        if (letter_upper((signed char)entry(k)->name[0]) == ch)
+            i = k;
+    if (i < 0) {
+        browser.jump_index = -1;
+        return -1;
+    }
+    browser.jump_index = i;
+    browser.jump_letter = ch;
+    return i;
+}
+
+// dir followed by name into out, when the whole path fits; 1 when it does not.
+static int path_append(char* out, const char* dir, const char* name)
+{
+    size_t d = strnlen(dir, PATH_SIZE), n = std::strlen(name);
+    if (d + n >= (size_t)PATH_SIZE)
+        return 1;
+    std::memmove(out, dir, d);
+    std::memcpy(out + d, name, n + 1);
+    return 0;
+}
+
+static void browse_draw(browse_visit& v)
+{
+    show_background(help_image);
+    restore_box(0, LIST_Y, 190, 200);
+    uint32_t cyan = map_rgb(0, 255, 255), white = map_rgb(255, 255, 255);
+    int rows = 0;
+    for (int r = 0; r < BROWSE_ROWS && v.top + r < entry_count(); r++) {
+        char text[BROWSE_NAME_SHOWN + 1];
+        const char* name = entry(v.top + r)->name;
+        size_t n = strnlen(name, BROWSE_NAME_SHOWN);
+        std::memcpy(text, name, n);
+        text[n] = 0;
+        pad_spaces(text, BROWSE_NAME_SHOWN);
+        draw_text(0, LIST_Y + ROW_H * r, text, v.top + r == browser.browse_sel ? cyan : white);
+        rows++;
+    }
+    v.bottom = LIST_Y + ROW_H * rows;
+    if (v.keyboard_shown) {
+        osk_move(-20, -20);
+        osk_draw(0);
+    }
+    flip_screen();
+}
+
+static void go_up(browse_visit& v)
+{
+    v.letter_run = 0;
+    size_t len = strnlen(v.dir, PATH_SIZE);
+    if (std::strcmp(v.dir, "./") == 0 || len < 2)
+        return;
+    const char* other = nullptr; // the last "/" before the final one
+    for (size_t i = 0; i + 1 < len; i++)
+        if (v.dir[i] == '/')
+            other = v.dir + i;
+    if (!other)
+        return;
+    // The name of the directory being left, with its "/".
+    char left[ENTRY_NAME_SIZE];
+    size_t name_len = (size_t)(v.dir + len - 1 - other - 1);
+    int have_left = name_len + 2 <= sizeof left;
+    if (have_left) {
+        std::memcpy(left, other + 1, name_len + 1);
+        left[name_len + 1] = 0;
+    }
+    v.dir[other - v.dir + 1] = 0;
+    list_directory(v.dir);
+    browser.browse_sel = 0;
+    for (int i = 0; have_left && i < entry_count(); i++)
+        if (std::strcmp(entry(i)->name, left) == 0) {
+            browser.browse_sel = i;
+            v.top = i - LEFT_ROW;
+            break;
+        }
+}
+
+static browse_next open_selected(browse_visit& v)
+{
+    if (entry_count() == 0)
+        return BROWSE_STAY;
+    dir_entry* e = entry(browser.browse_sel);
+    if (e->type != ENTRY_DIR) {
+        if (path_append(v.chosen, v.dir, e->name))
+            return BROWSE_STAY;
+        std::memcpy(v.directory, v.dir, std::strlen(v.dir) + 1);
+        return BROWSE_CHOSEN;
+    }
+    if (std::strcmp(e->name, "..") == 0) {
+        go_up(v);
+        return BROWSE_STAY;
+    }
+    if (path_append(v.dir, v.dir, e->name))
+        return BROWSE_STAY;
+    list_directory(v.dir);
+    v.letter_run = 0;
+    browser.browse_sel = 0;
+    return BROWSE_STAY;
+}
+
+// Waits for the next press, ignoring touches; idles between empty polls.
+static void wait_any_button(pad_input& in)
+{
+    while (!pad_poll(in))
+        sys_idle();
+}
+
+static void delete_selected(browse_visit& v)
+{
+    if (entry_count() == 0)
+        return;
+    dir_entry* e = entry(browser.browse_sel);
+    if (e->type == ENTRY_DIR)
+        return;
+    if (path_append(v.chosen, v.dir, e->name))
+        return;
+    std::memcpy(v.directory, v.dir, std::strlen(v.dir) + 1);
+    uint32_t red = map_rgb(255, 0, 0);
+    draw_text(190, 70, "Delete a file", red);
+    draw_text(190, 80, "press X to confirm !", red);
+    flip_screen();
+    pad_wait_release();
+    pad_input in;
+    wait_any_button(in);
+    pad_wait_release();
+    v.letter_run = 0;
+    if (!(in.buttons & PAD_X))
+        return;
+    if (std::remove(v.chosen) != 0)
+        return;
+    int sel = browser.browse_sel;
+    for (int i = sel; i + 1 < entry_count(); i++)
+        entry_table.order[i] = entry_table.order[i + 1];
+    entry_table.entry_count--;
+}
+
+static browse_next browse_buttons(browse_visit& v, uint32_t b)
+{
+    if (b & PAD_SELECT) {
+        v.keyboard_shown = 1;
+    } else if (b & (PAD_B | PAD_X)) {
+        return open_selected(v);
+    } else if (b & PAD_Y) {
+        go_up(v);
+    } else if (b & (PAD_A | PAD_MENU)) {
+        return BROWSE_LEAVE;
+    } else if (b & PAD_UP) {
+        v.letter_run = 0;
+        browser.browse_sel--;
+    } else if (b & PAD_DOWN) {
+        browser.browse_sel++;
+    } else if (b & PAD_LEFT) {
+        v.letter_run = 0;
+        browser.browse_sel -= PAGE_STEP;
+    } else if (b & PAD_RIGHT) {
+        v.letter_run = 0;
+        browser.browse_sel += PAGE_STEP;
+    } else if (b & PAD_R) {
+        delete_selected(v);
+    }
+    return BROWSE_STAY;
+}
+
+static browse_next browse_key(browse_visit& v, int k)
+{
+    if (k == OSK_MENU || k == OSK_SELECT) {
+        pad_wait_release();
+        v.last_buttons = 0;
+        v.keyboard_shown = 0;
+    } else if (k > 32) {
+        int i = find_by_letter(k & 0xFF, v.letter_run);
+        v.letter_run = 1;
+        if (i >= 0)
+            browser.browse_sel = i;
+    } else if (k == 32) {
+        return open_selected(v);
+    }
+    return BROWSE_STAY;
+}
+
+static browse_next browse_touch(browse_visit& v, const pad_input& in)
+{
+    int y = in.touch_y;
+    if (v.keyboard_shown && osk_hit(in))
+        return browse_key(v, (in.gesture & TOUCH_RELEASED) ? osk_touch_key(in) : osk_pad_key(in));
+    if (y > LIST_Y && y < v.bottom) {
+        browser.browse_sel = v.top + (y - LIST_Y) / ROW_H;
+        if (in.gesture & TOUCH_TAP)
+            return open_selected(v);
+        return browse_buttons(v, in.buttons);
+    }
+    if (in.gesture == TOUCH_HELD) {
+        if (y < LIST_Y)
+            return browse_buttons(v, PAD_UP);
+        if (y > v.bottom)
+            return browse_buttons(v, PAD_DOWN);
+        return browse_buttons(v, in.buttons);
+    }
+    if (in.gesture & TOUCH_RELEASED) {
+        if (in.gesture & SWIPE_LEFT)
+            return browse_buttons(v, PAD_LEFT);
+        if (in.gesture & SWIPE_RIGHT)
+            return browse_buttons(v, PAD_RIGHT);
+    }
+    return browse_buttons(v, in.buttons);
+}
+
+// Keeps the selection inside the listing and the window around it.
+static void browse_fit(browse_visit& v)
+{
+    int n = entry_count();
+    if (v.top > n - BROWSE_ROWS)
+        v.top = n - BROWSE_ROWS;
+    if (v.top < 0)
+        v.top = 0;
+    if (browser.browse_sel > n - 1)
+        browser.browse_sel = n - 1;
+    if (browser.browse_sel < 0)
+        browser.browse_sel = 0;
+    if (v.top + BROWSE_ROWS <= browser.browse_sel)
+        v.top = browser.browse_sel - (BROWSE_ROWS - 1);
+    if (v.top > browser.browse_sel)
+        v.top = browser.browse_sel;
+}
+
+int browse_screen(char* chosen, char* directory)
+{
+    std::memset(&entry_table, 0, sizeof entry_table);
+    browse_visit v;
+    std::memset(&v, 0, sizeof v);
+    v.chosen = chosen;
+    v.directory = directory;
+    std::snprintf(v.dir, sizeof v.dir, "%s", directory);
+    list_directory(v.dir);
+    if (browser.browse_sel >= entry_count())
+        browser.browse_sel = 0;
+    pad_input in;
+    for (;;) {
+        browse_draw(v);
+        pad_wait_change(in, v.last_buttons, v.last_time);
+        browse_next next;
+        if (in.gesture)
+            next = browse_touch(v, in);
+        else if (v.keyboard_shown)
+            next = browse_key(v, osk_pad_key(in));
+        else
+            next = browse_buttons(v, in.buttons);
+        if (next == BROWSE_CHOSEN)
+            return 1;
+        if (next == BROWSE_LEAVE)
+            return 0;
+        browse_fit(v);
+    }
+}
+
+// The starting directory from text_dir, with the "/" names are joined with.
+static void take_text_dir()
+{
+    size_t n = strnlen(text_dir, PATH_SIZE - 1);
+    const char* sep = n > 0 && text_dir[n - 1] == '/' ? "" : "/";
+    if (n + std::strlen(sep) >= (size_t)PATH_SIZE) {
+        std::snprintf(browser.browse_dir, sizeof browser.browse_dir, "./");
+        return;
+    }
+    std::memcpy(browser.browse_dir, text_dir, n);
+    std::memcpy(browser.browse_dir + n, sep, std::strlen(sep) + 1);
+}
+
+int browse_file(int mode)
+{
+    browse_mode = mode;
+    if (browser.first_use) {
+        browser.first_use = 0;
+        take_text_dir();
+    }
+    pad_wait_release();
+    static char chosen[PATH_SIZE];
+    int result = 0;
+    if (browse_screen(chosen, browser.browse_dir)) {
+        struct stat st;
+        if (stat(chosen, &st) != 0 || text_load(chosen) != 0) {
+            result = -1;
+        } else {
+            std::memcpy(text_dir, browser.browse_dir, std::strlen(browser.browse_dir) + 1);
+            result = 1;
+        }
+    }
+    pad_wait_release();
+    return result;
+}
