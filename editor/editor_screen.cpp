@@ -1,21 +1,372 @@
-// PLACEHOLDER until the editor screen lands: shows the editor picture and
-// waits for MENU, then ends the program.
+// The editor screen, the program's outer loop: every turn redraws the whole
+// frame (text with the selection, the cursor bar, the on-screen keyboard when
+// it is shown), flips it, then polls until an input is due and maps it to a
+// cursor move, an edit, a selection command or a nested screen. The loop owns
+// the editor's key repeat, the keyboard-shown flag and the cursor blink.
 #include "editor/editor_screen.h"
 
-#include "app/app.h"
+#include "app/help_viewer.h"
 #include "app/main_menu.h"
+#include "display/font.h"
+#include "display/palette.h"
 #include "display/screen.h"
+#include "editor/cursor.h"
+#include "editor/edit.h"
+#include "editor/lines.h"
+#include "editor/selection.h"
+#include "editor/wrap.h"
 #include "input/pad.h"
+#include "keyboard/osk.h"
+#include "platform/sys.h"
+#include "settings/settings.h"
+
+#include <cstdint>
+
+// A held mask repeats this often once the fast repeat has begun.
+static const uint32_t FAST_REPEAT_US = 10000;
+// A poll this long after the last action, with the same buttons still held,
+// came late (a nested screen ran): the fast repeat begins.
+static const uint32_t LATE_POLL_US = 300000;
+// The cursor bar changes phase after this many milliseconds.
+static const uint32_t BLINK_MS = 500;
+// Where the keyboard sits, from the bottom-right corner.
+static const int OSK_INSET = -20;
+
+// What a button binding does.
+enum editor_action {
+    ACT_CURSOR_UP,
+    ACT_CURSOR_DOWN,
+    ACT_CURSOR_LEFT,
+    ACT_CURSOR_RIGHT,
+    ACT_LINE_START,
+    ACT_LINE_END,
+    ACT_DOC_TOP,
+    ACT_DOC_END,
+    ACT_PAGE_UP,
+    ACT_PAGE_DOWN,
+    ACT_WORD_LEFT,
+    ACT_WORD_RIGHT,
+    ACT_BACKSPACE,
+    ACT_NEWLINE,
+    ACT_SPACE,
+    ACT_DELETE,
+    ACT_MAIN_MENU,
+    ACT_HELP,
+    ACT_MARK,
+    ACT_COPY,
+    ACT_CUT,
+    ACT_PASTE,
+    ACT_REFLOW
+};
+
+// One row of a binding column: the first row whose button is held acts.
+struct button_binding {
+    uint32_t button;      // PAD_* bit
+    editor_action action; // what it does
+};
+
+// No shoulder button held.
+static const button_binding plain_bindings[] = {
+    {PAD_UP, ACT_CURSOR_UP},   {PAD_DOWN, ACT_CURSOR_DOWN}, {PAD_RIGHT, ACT_CURSOR_RIGHT},
+    {PAD_LEFT, ACT_CURSOR_LEFT}, {PAD_Y, ACT_BACKSPACE},    {PAD_A, ACT_DELETE},
+    {PAD_B, ACT_SPACE},        {PAD_X, ACT_NEWLINE},        {PAD_MENU, ACT_MAIN_MENU},
+};
+
+// L held (and not R).
+static const button_binding l_bindings[] = {
+    {PAD_UP, ACT_DOC_TOP},   {PAD_DOWN, ACT_DOC_END}, {PAD_RIGHT, ACT_LINE_END},
+    {PAD_LEFT, ACT_LINE_START}, {PAD_MENU, ACT_HELP}, {PAD_Y, ACT_DOC_TOP},
+    {PAD_X, ACT_DOC_END},    {PAD_B, ACT_LINE_END},   {PAD_A, ACT_LINE_START},
+};
+
+// R held (whether or not L is).
+static const button_binding r_bindings[] = {
+    {PAD_UP, ACT_PAGE_UP},    {PAD_DOWN, ACT_PAGE_DOWN}, {PAD_RIGHT, ACT_WORD_RIGHT},
+    {PAD_LEFT, ACT_WORD_LEFT}, {PAD_MENU, ACT_MARK},     {PAD_Y, ACT_COPY},
+    {PAD_X, ACT_CUT},         {PAD_B, ACT_PASTE},        {PAD_A, ACT_REFLOW},
+};
+
+// Rows of each column.
+const int BINDING_ROWS = (int)(sizeof plain_bindings / sizeof plain_bindings[0]);
+static_assert(sizeof l_bindings == sizeof plain_bindings && sizeof r_bindings == sizeof plain_bindings, "one row per button");
+
+// The loop's state; it survives the nested screens unchanged.
+static struct {
+    uint32_t last_buttons; // the button mask last acted on
+    uint32_t last_time;    // time_us of the poll last acted on
+    int fast_repeat;       // held buttons repeat every FAST_REPEAT_US
+    int keyboard_shown;    // the keyboard is shown and receives the pad
+} loop;
+
+// Top-left pixel of the text area along one axis: the grid of `cells` cells
+// of `cell` pixels centred on `screen_size` pixels (negative when the grid is
+// larger than the screen). 64-bit, so no setting can overflow it.
+static int64_t text_origin(int screen_size, int cells, int cell)
+{
+    return ((int64_t)screen_size - (int64_t)cells * cell) / 2;
+}
+
+// Whether column k of line i lies in the selection (the end column included).
+static int is_selected(int i, int k)
+{
+    if (!ed->sel_active)
+        return 0;
+    if (ed->sel_start_line == ed->sel_end_line)
+        return ed->sel_start_col != ed->sel_end_col && i == ed->sel_start_line && ed->sel_start_col <= k &&
+               k <= ed->sel_end_col;
+    return (i == ed->sel_start_line && k >= ed->sel_start_col) || (i == ed->sel_end_line && k <= ed->sel_end_col) ||
+           (ed->sel_start_line < i && i < ed->sel_end_line);
+}
+
+// The glyph a text byte shows as: a tab is glyph 1, other control codes blank.
+static int glyph_of(unsigned char c)
+{
+    if (c == 9)
+        return 1;
+    if (c < 32)
+        return 32;
+    return c;
+}
+
+void draw_document()
+{
+    const settings_record& s = active_settings;
+    select_font(s.font_size);
+    if (s.bg_color == PALETTE_IMAGE)
+        show_background(editor_image);
+    else
+        fill_screen(palette[s.bg_color]);
+
+    const int64_t origin_x = text_origin(SCREEN_W, s.screen_w, font_width);
+    const int64_t origin_y = text_origin(SCREEN_H, s.screen_h, font_height);
+    const uint32_t fg = palette[s.fg_color];
+    int64_t end = (int64_t)ed->top_line + s.screen_h;
+    if (end > ed->line_count)
+        end = ed->line_count;
+    for (int i = ed->top_line; i < end; i++) {
+        // Only whole cells on the screen are drawn: a grid larger than the
+        // screen (a hand-edited config file) is cut at the edges.
+        int64_t y = origin_y + (int64_t)(i - ed->top_line) * font_height;
+        if (y < 0)
+            continue;
+        if (y + font_height > SCREEN_H)
+            break;
+        const text_line* rec = ed->lines[i];
+        if (!rec || !rec->text || ed->left_col >= rec->len)
+            continue;
+        const unsigned char* text = reinterpret_cast<const unsigned char*>(rec->text);
+        for (int k = ed->left_col, drawn = 0; k < rec->len && drawn < s.screen_w; k++, drawn++) {
+            int64_t x = origin_x + (int64_t)drawn * font_width;
+            if (x < 0)
+                continue;
+            if (x + font_width > SCREEN_W)
+                break;
+            int glyph = glyph_of(text[k]);
+            if (is_selected(i, k)) // a black cell with the character cut out
+                draw_glyph((int)x, (int)y, fg, 0, glyph, 0, 1);
+            else
+                draw_glyph((int)x, (int)y, fg, 0, glyph, 1, 0);
+        }
+    }
+}
+
+void draw_cursor()
+{
+    const settings_record& s = active_settings;
+    select_font(s.font_size);
+    const uint32_t colour = palette[s.fg_color];
+    uint32_t now = sys_ticks();
+    if (now - ed->blink_time > BLINK_MS) {
+        ed->blink_time = now;
+        ed->blink_on = ed->blink_on == 0 ? 1 : 0;
+    }
+    if (!ed->blink_on && !ed->cursor_moved)
+        return;
+    int64_t r = (int64_t)ed->cur_line - ed->top_line;
+    int64_t j = (int64_t)ed->cur_col - ed->left_col;
+    if (r < 0 || j < 0)
+        return;
+    // The bar is one pixel wide and font_height + 1 tall at the left edge of
+    // the cursor's cell; it is cut to the screen (on the bottom text row of a
+    // full-height grid its last pixel would lie below the screen).
+    int64_t x = text_origin(SCREEN_W, s.screen_w, font_width) + j * font_width;
+    int64_t top = text_origin(SCREEN_H, s.screen_h, font_height) + r * font_height;
+    int64_t bottom = top + font_height;
+    if (x < 0 || x >= SCREEN_W)
+        return;
+    if (top < 0)
+        top = 0;
+    if (bottom > SCREEN_H - 1)
+        bottom = SCREEN_H - 1;
+    if (top > bottom)
+        return;
+    fill_box((int)x, (int)top, 0, (int)(bottom - top), colour);
+}
+
+static void run_action(editor_action a)
+{
+    switch (a) {
+    case ACT_CURSOR_UP: cursor_up(); break;
+    case ACT_CURSOR_DOWN: cursor_down(); break;
+    case ACT_CURSOR_LEFT: cursor_left(); break;
+    case ACT_CURSOR_RIGHT: cursor_right(); break;
+    case ACT_LINE_START: cursor_line_start(); break;
+    case ACT_LINE_END: cursor_line_end(); break;
+    case ACT_DOC_TOP: cursor_doc_top(); break;
+    case ACT_DOC_END: cursor_doc_end(); break;
+    case ACT_PAGE_UP: cursor_page_up(); break;
+    case ACT_PAGE_DOWN: cursor_page_down(); break;
+    case ACT_WORD_LEFT: cursor_word_left(); break;
+    case ACT_WORD_RIGHT: cursor_word_right(); break;
+    case ACT_BACKSPACE: edit_backspace(); break;
+    case ACT_NEWLINE: edit_newline(); break;
+    case ACT_SPACE: edit_insert(' '); break;
+    case ACT_DELETE: edit_delete(); break;
+    case ACT_MAIN_MENU: main_menu(); break;
+    case ACT_HELP: help_screen(); break;
+    case ACT_MARK: mark_toggle(); break;
+    case ACT_COPY: sel_copy(); break;
+    case ACT_CUT: sel_cut(); break;
+    case ACT_PASTE: clip_paste(); break;
+    case ACT_REFLOW: edit_reflow(); break;
+    }
+}
+
+// The pad's bindings for the mask b: SELECT shows the keyboard, otherwise the
+// first matching row of the R, the L or the plain column runs.
+static void button_act(uint32_t b)
+{
+    if (b == 0)
+        ed->cursor_moved = 0;
+    if (b & PAD_SELECT) {
+        loop.keyboard_shown = 1;
+        // The press that shows the keyboard is not a key for it: otherwise a
+        // SELECT held past one repeat, or let go after the direction pressed
+        // with it, would reach the keyboard as its hide key at once.
+        osk_latch = b & ~(uint32_t)PAD_DIRECTIONS;
+        return;
+    }
+    const button_binding* column = (b & PAD_R) ? r_bindings : (b & PAD_L) ? l_bindings : plain_bindings;
+    for (int i = 0; i < BINDING_ROWS; i++)
+        if (b & column[i].button) {
+            run_action(column[i].action);
+            return;
+        }
+}
+
+// What a key code from the keyboard does.
+static void keyboard_act(int k)
+{
+    switch (k) {
+    case OSK_MENU:
+    case OSK_SELECT:
+        pad_wait_release();
+        loop.last_buttons = 0;
+        loop.keyboard_shown = 0;
+        return;
+    case KEY_BACKSPACE: edit_backspace(); return;
+    case KEY_TAB: edit_insert(KEY_TAB); return;
+    case KEY_CLEAR: line_clear(); return;
+    case KEY_ENTER: edit_newline(); return;
+    case KEY_PAGE_UP: cursor_page_up(); return;
+    case KEY_PAGE_DOWN: cursor_page_down(); return;
+    case KEY_END: cursor_line_end(); return;
+    case KEY_TOP: cursor_doc_top(); return;
+    default:
+        if (k >= 32) // a character, maybe a two-byte UTF-8 code
+            edit_insert(k);
+        return;
+    }
+}
+
+// A poll that is due: to the keyboard while it is shown, else to the pad's bindings.
+static void pad_act(const pad_input& in)
+{
+    if (loop.keyboard_shown)
+        keyboard_act(osk_pad_key(in));
+    else
+        button_act(in.buttons);
+}
+
+// A poll with a gesture: a touch on the shown keyboard is a key; any other
+// moves the cursor, and the held buttons act at once whatever the repeat.
+static void touch_act(const pad_input& in)
+{
+    if (loop.keyboard_shown && osk_hit(in)) {
+        keyboard_act((in.gesture & TOUCH_RELEASED) ? osk_touch_key(in) : osk_pad_key(in));
+        return;
+    }
+    uint16_t g = in.gesture;
+    if (g & SWIPE_UP)
+        cursor_page_up();
+    else if (g & SWIPE_DOWN)
+        cursor_page_down();
+    else if (g & SWIPE_LEFT)
+        cursor_line_start();
+    else if (g & SWIPE_RIGHT)
+        cursor_line_end();
+    else if (g & TOUCH_TAP)
+        cursor_touch(in);
+    button_act(in.buttons);
+}
+
+// Polls until something is due and handles it: a change of the buttons at
+// once, a held mask every PAD_REPEAT_US (every FAST_REPEAT_US after a late
+// poll), nothing held every PAD_REPEAT_US (the idle redraw that drives the
+// blink), and every poll with a gesture.
+static void editor_input()
+{
+    pad_input in;
+    for (;;) {
+        pad_poll(in);
+        uint32_t b = in.buttons;
+        if (in.gesture != 0) {
+            touch_act(in);
+            return;
+        }
+        if (b != loop.last_buttons) {
+            loop.last_time = in.time_us;
+            loop.fast_repeat = 0;
+            loop.last_buttons = b;
+            pad_act(in);
+            return;
+        }
+        uint32_t d = in.time_us - loop.last_time;
+        int due;
+        if (b == 0) {
+            loop.fast_repeat = 0;
+            due = d > PAD_REPEAT_US;
+        } else if (d > LATE_POLL_US) {
+            loop.fast_repeat = 1;
+            due = 1;
+        } else {
+            due = d > (loop.fast_repeat ? FAST_REPEAT_US : PAD_REPEAT_US);
+        }
+        if (due) {
+            loop.last_time = in.time_us;
+            pad_act(in);
+            return;
+        }
+        sys_idle();
+    }
+}
 
 void editor_loop()
 {
+    editor_init();
     main_menu();
-    pad_input in;
+    loop.last_buttons = 0;
+    loop.last_time = 0;
+    loop.fast_repeat = 0;
+    loop.keyboard_shown = 0;
     for (;;) {
-        show_background(editor_image);
+        draw_document();
+        draw_cursor();
+        if (loop.keyboard_shown) {
+            osk_move(OSK_INSET, OSK_INSET);
+            osk_draw(active_settings.transparent);
+        }
         flip_screen();
-        pad_wait_press(in);
-        if (in.buttons & PAD_MENU)
-            app_quit(0);
+        editor_input();
     }
 }

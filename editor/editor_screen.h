@@ -3,3 +3,7 @@
 
 // Runs the editor; never returns (the program ends through the Exit command).
 void editor_loop();
+// Draws the background and the visible text with the selection highlight.
+void draw_document();
+// Advances the cursor blink and draws the cursor bar.
+void draw_cursor();
