@@ -123,7 +123,7 @@ TEST_F(Font, WideFontReadsTwoBytesPerRow)
     ASSERT_EQ(font_width, 16);
     ASSERT_EQ(font_height, 22);
     // Pick glyphs whose right half has pixels, so the second byte matters.
-    for (int g : {0xDB, 0xE9, 'W', 'M'}) {
+    for (int g : {0xDB, 0xE9, (int)'W', (int)'M'}) {
         fill_screen(UNTOUCHED);
         draw_glyph(100, 100, FG, BG, g, 1, 1);
         EXPECT_EQ(cell_mismatch(100, 100, g, FG, BG), "");
