@@ -150,27 +150,27 @@ int line_split(int L, int k) {
     return 0;
 }
 
-void line_join(int L) {
-    if (L <= 0) return;
+int line_join(int L) {
+    if (L <= 0) return 0;
     if (L >= ed->line_count) {
         // No line below: nothing to pull up, the cursor goes to the joint.
         doc_modified = 1;
         ed->cur_col = line_len(L - 1);
         ed->cur_line = L - 1;
         ed->sel_active = 0;
-        return;
+        return 0;
     }
     int was_modified = doc_modified;
     text_line* cur = line_get(L);
     int cur_len = cur ? cur->len : 0;
     text_line* prev = line_get(L - 1);
     if (!prev) prev = line_set(L - 1, "");
-    if (!prev) return;
+    if (!prev) return 1;
     int old = prev->len;
     int total = old + cur_len;
     if (line_grow(prev, total) != 0) {
         doc_modified = was_modified;
-        return;
+        return 1;
     }
     if (total >= prev->cap) total = prev->cap;
     int moved = total - old;
@@ -189,6 +189,7 @@ void line_join(int L) {
     } else {
         line_delete(L);
     }
+    return 0;
 }
 
 void line_clear() {
@@ -227,7 +228,7 @@ void edit_backspace() {
         reflow_after_edit();
         view_fix_column(1);
     } else if (ed->cur_line > 0) {
-        line_join(ed->cur_line);
+        if (line_join(ed->cur_line) != 0) return;
         reflow_after_edit();
         view_fix_column(1);
         view_fix_row();
@@ -243,8 +244,8 @@ void edit_delete() {
         int len = rec ? rec->len : 0;
         if (ed->cur_col < len)
             char_delete(ed->cur_col);
-        else
-            line_join(ed->cur_line + 1);
+        else if (line_join(ed->cur_line + 1) != 0)
+            return;
     }
     ed->sel_active = 0;
     reflow_after_edit();

@@ -14,8 +14,9 @@ void char_delete_before(int k);
 // Returns 0, or 1 when nothing was done (full table, memory).
 int line_split(int L, int k);
 // Appends line L to line L - 1 and puts the cursor at the joint. Characters
-// that do not fit in max_line_len stay behind as line L.
-void line_join(int L);
+// that do not fit in max_line_len stay behind as line L. Returns 0, or 1 when
+// memory ran out (nothing changed).
+int line_join(int L);
 // Empties the cursor line (keyboard clear key).
 void line_clear();
 

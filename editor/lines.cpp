@@ -20,10 +20,15 @@ clip_list* clipboard = &the_clipboard;
 
 // Allocations still allowed before they start failing; negative: no limit.
 static int allocs_left = -1;
+// Allocations refused since the limit was last set.
+static int allocs_refused = 0;
 
 static bool alloc_allowed() {
     if (allocs_left < 0) return true;
-    if (allocs_left == 0) return false;
+    if (allocs_left == 0) {
+        allocs_refused++;
+        return false;
+    }
     allocs_left--;
     return true;
 }
@@ -40,7 +45,12 @@ void* lines_realloc(void* block, size_t size) {
 
 void lines_free(void* block) { free(block); }
 
-void lines_fail_after(int n) { allocs_left = n; }
+void lines_fail_after(int n) {
+    allocs_left = n;
+    allocs_refused = 0;
+}
+
+int lines_alloc_refused() { return allocs_refused; }
 
 text_line* line_get(int index) {
     if (index < 0 || index >= ed->line_count) return nullptr;

@@ -49,5 +49,7 @@ void view_clamp_column(view_state& v, int cursor_len, int update_want);
 void view_clamp_row(view_state& v, int line_count);
 
 // Test hook: the next n allocations succeed, all later ones fail; a negative
-// n makes them all succeed again.
+// n makes them all succeed again. Also restarts the count of refusals.
 void lines_fail_after(int n);
+// Allocations refused since the last lines_fail_after.
+int lines_alloc_refused();

@@ -1,0 +1,92 @@
+// A long fixed-seed sequence of edits, cursor moves, selections, copies,
+// cuts and pastes, in both wrap modes and both cursor modes, with small
+// limits so that full lines and full tables come up often, and now and then
+// an allocation that fails; the invariants are checked after every step.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "display/font.h"
+#include "editor/cursor.h"
+#include "editor/edit.h"
+#include "editor/lines.h"
+#include "editor/lines_alloc.h"
+#include "editor/selection.h"
+#include "editor/wrap.h"
+#include "model_fixture.h"
+#include "settings/settings.h"
+
+using ModelRandomTest = ModelTest;
+
+static const char* step_names[] = {
+    "type", "type", "type", "space", "tab", "utf8", "backspace", "delete", "newline", "clear",
+    "up", "down", "left", "right", "line start", "line end", "top", "end", "page up", "page down",
+    "word left", "word right", "touch", "mark", "copy", "cut", "paste", "reflow",
+};
+const int STEP_KINDS = int(sizeof step_names / sizeof step_names[0]);
+
+static void run_step(int kind, std::mt19937& rng) {
+    switch (kind) {
+    case 0: case 1: case 2: edit_insert('a' + int(rng() % 26)); break;
+    case 3: edit_insert(' '); break;
+    case 4: edit_insert(9); break;
+    case 5: edit_insert(0xC3A9); break;
+    case 6: edit_backspace(); break;
+    case 7: edit_delete(); break;
+    case 8: edit_newline(); break;
+    case 9: line_clear(); break;
+    case 10: cursor_up(); break;
+    case 11: cursor_down(); break;
+    case 12: cursor_left(); break;
+    case 13: cursor_right(); break;
+    case 14: cursor_line_start(); break;
+    case 15: cursor_line_end(); break;
+    case 16: cursor_doc_top(); break;
+    case 17: cursor_doc_end(); break;
+    case 18: cursor_page_up(); break;
+    case 19: cursor_page_down(); break;
+    case 20: cursor_word_left(); break;
+    case 21: cursor_word_right(); break;
+    case 22: {
+        pad_input in{};
+        in.gesture = TOUCH_TAP;
+        in.touch_x = uint16_t(rng() % 320);
+        in.touch_y = uint16_t(rng() % 240);
+        cursor_touch(in);
+        break;
+    }
+    case 23: mark_toggle(); break;
+    case 24: sel_copy(); break;
+    case 25: sel_cut(); break;
+    case 26: clip_paste(); break;
+    default: edit_reflow(); break;
+    }
+}
+
+TEST_F(ModelRandomTest, InvariantsHoldThroughARandomSession) {
+    std::mt19937 rng(31337);
+    select_font(0);
+    for (int config = 0; config < 4; config++) {
+        active_settings.wrap_mode = config & 1;
+        active_settings.move_on_text = (config >> 1) & 1;
+        active_settings.wrap_w = 12;
+        active_settings.screen_w = 20;
+        active_settings.screen_h = 8;
+        active_settings.expand_tab = config == 2;
+        active_settings.tab_stop = 3;
+        doc_build({"the quick brown fox", "jumps over", "", "the lazy dog"});
+        ed->max_lines = 40;
+        ed->max_line_len = 90;
+        for (int step = 0; step < 2500; step++) {
+            int kind = int(rng() % unsigned(STEP_KINDS));
+            // Now and then the memory runs out part way through a step.
+            bool starve = rng() % 25 == 0;
+            if (starve) lines_fail_after(int(rng() % 4));
+            run_step(kind, rng);
+            lines_fail_after(-1);
+            ASSERT_TRUE(model_consistent()) << "config " << config << " step " << step << " ("
+                                            << step_names[kind] << ")\n" << snapshot_take();
+        }
+    }
+}

@@ -1,0 +1,496 @@
+// Word wrap and reflow: the cut rules, the cursor, the paragraph re-wrap
+// after edits, full tables, odd widths, and the single-move reflow compared
+// with the plain one-insert-per-piece algorithm on many generated cases.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "editor/edit.h"
+#include "editor/lines.h"
+#include "editor/lines_alloc.h"
+#include "editor/wrap.h"
+#include "model_fixture.h"
+#include "settings/settings.h"
+
+class WrapTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        active_settings.wrap_mode = 1;
+        active_settings.wrap_w = 10;
+    }
+};
+
+static void scratch_put(const std::string& text) {
+    ASSERT_EQ(scratch_reserve(int(text.size())), 0);
+    memcpy(ed->scratch, text.c_str(), text.size() + 1);
+}
+
+// The plain algorithm: one line_insert per piece, each with its clamps.
+static int ref_wrap_insert(int index, int pos) {
+    const char* t = ed->scratch;
+    int total = int(strlen(t));
+    if (total == 0) return index;
+    int w = std::min(std::max(active_settings.wrap_w, 1), ed->max_line_len);
+    int rest = total, start = 0, L = index;
+    for (;;) {
+        int k;
+        bool last = rest <= w;
+        if (last) {
+            k = rest;
+        } else if (wrap_is_break((unsigned char)t[start + w])) {
+            k = w;
+        } else {
+            k = w;
+            for (int j = w - 1; j >= 1; j--)
+                if (wrap_is_break((unsigned char)t[start + j])) {
+                    k = j;
+                    break;
+                }
+        }
+        std::string piece(t + start, size_t(k));
+        text_line* rec = line_insert(L, piece.c_str());
+        if (rec) rec->flags |= LINE_SOFT_WRAP;
+        if (pos >= 0 && start <= pos && pos <= start + k) {
+            ed->cur_line = L;
+            ed->cur_col = std::min(pos - start, rec ? int(rec->len) : 0);
+        }
+        if (last) {
+            if (rec) rec->flags &= uint8_t(~LINE_SOFT_WRAP);
+            return L + 1;
+        }
+        rest -= k;
+        start += k;
+        while (wrap_is_break((unsigned char)t[start])) {
+            start++;
+            rest--;
+            if (rest == 0) {
+                if (rec) rec->flags &= uint8_t(~LINE_SOFT_WRAP);
+                return L + 1;
+            }
+        }
+        L++;
+    }
+}
+
+static void ref_reflow_paragraph(int L) {
+    if (!line_get(L)) return;
+    int first = L;
+    while (first > 0 && line_get(first - 1) && (ed->lines[first - 1]->flags & LINE_SOFT_WRAP)) first--;
+    int last = L;
+    while ((ed->lines[last]->flags & LINE_SOFT_WRAP) && last + 1 < ed->line_count && line_get(last + 1)) last++;
+    std::string joined;
+    int n = 0, pos = -1;
+    for (int i = first; i <= last; i++) {
+        std::string s = line_text(i);
+        n += int(s.size()) + 1;
+        if (i == ed->cur_line) pos = int(joined.size()) + std::min(ed->cur_col, int(s.size()));
+        if (!s.empty()) joined += s + (i == last ? "" : " ");
+    }
+    if (joined.empty()) return;
+    if (n > ed->scratch_size) {
+        ASSERT_EQ(scratch_reserve(n), 0);
+    }
+    memcpy(ed->scratch, joined.c_str(), joined.size() + 1);
+    lines_delete(first, last - first + 1);
+    ref_wrap_insert(first, pos);
+}
+
+TEST_F(WrapTest, CutRules) {
+    struct cut_case {
+        const char* name;
+        int width;
+        std::string text;
+        std::vector<std::string> pieces;
+    };
+    const cut_case cases[] = {
+        {"six-letter words", 10, "abcdef ghijkl mnopqr stuvwx", {"abcdef", "ghijkl", "mnopqr", "stuvwx"}},
+        {"a space right after the width", 10, "abcdefghij klm", {"abcdefghij", "klm"}},
+        {"a long word is cut hard", 10, std::string(25, 'w'), {std::string(10, 'w'), std::string(10, 'w'), std::string(5, 'w')}},
+        {"three spaces are dropped", 4, "abcd   efgh", {"abcd", "efgh"}},
+        {"one space stays at width 5", 5, "abcd   efgh", {"abcd ", "efgh"}},
+        {"tabs and form feeds break too", 6, "abc\tdefg\fhi", {"abc", "defg", "hi"}},
+        {"the start of a piece is never a cut", 3, " abcdef", {" ab", "cde", "f"}},
+        {"trailing breaks are dropped", 4, "abcd    ", {"abcd"}},
+        {"short text", 10, "abc", {"abc"}},
+        {"width 1", 1, "ab c", {"a", "b", "c"}},
+    };
+    for (const cut_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        active_settings.wrap_w = c.width;
+        doc_build({"end"});
+        scratch_put(c.text);
+        int next = wrap_insert(0, -1);
+        EXPECT_EQ(next, int(c.pieces.size()));
+        std::vector<test_line> lines = doc_lines();
+        ASSERT_EQ(lines.size(), c.pieces.size() + 1);
+        for (size_t i = 0; i < c.pieces.size(); i++) {
+            EXPECT_EQ(lines[i].text, c.pieces[i]);
+            EXPECT_EQ(lines[i].soft, i + 1 < c.pieces.size());
+        }
+        EXPECT_EQ(lines.back().text, "end");
+        EXPECT_EQ(doc_modified, 1);
+    }
+}
+
+TEST_F(WrapTest, EmptyTextInsertsNothing) {
+    doc_build({"a"});
+    scratch_put("");
+    EXPECT_EQ(wrap_insert(1, 0), 1);
+    EXPECT_EQ(ed->line_count, 1);
+    EXPECT_EQ(doc_modified, 0);
+}
+
+TEST_F(WrapTest, CursorPlacement) {
+    struct pos_case {
+        const char* name;
+        int width;
+        std::string text;
+        int pos;
+        int want_line, want_col;
+    };
+    const pos_case cases[] = {
+        {"inside the first piece", 10, "abcdef ghijkl", 3, 0, 3},
+        {"on the dropped space: end of the piece", 10, "abcdef ghijkl", 6, 0, 6},
+        {"after the space", 10, "abcdef ghijkl", 7, 1, 0},
+        {"hard cut boundary goes to the next line", 10, std::string(15, 'x'), 10, 1, 0},
+        {"second of several dropped spaces matches nothing", 4, "abcd   efgh", 5, 7, 2},
+        {"end of the text", 10, "abcdef ghijkl", 13, 1, 6},
+    };
+    for (const pos_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        active_settings.wrap_w = c.width;
+        doc_build({"", "", "", "", "", "", "", "", "0123456789"});
+        ed->cur_line = 7;
+        ed->cur_col = 2;
+        scratch_put(c.text);
+        wrap_insert(0, c.pos);
+        EXPECT_EQ(ed->cur_line, c.want_line);
+        EXPECT_EQ(ed->cur_col, c.want_col);
+    }
+}
+
+TEST_F(WrapTest, TypingPastTheWidthMovesTheLastWordDown) {
+    doc_build({"aaaa bbbb", "next"});
+    ed->cur_line = 0;
+    ed->cur_col = 9;
+    edit_insert('b');
+    edit_insert('b');
+    EXPECT_EQ(doc_text(), (std::vector<std::string>{"aaaa", "bbbbbb", "next"}));
+    EXPECT_TRUE(line_soft(0));
+    EXPECT_FALSE(line_soft(1));
+    EXPECT_EQ(ed->cur_line, 1);
+    EXPECT_EQ(ed->cur_col, 6);
+}
+
+TEST_F(WrapTest, BackspaceInsideAParagraphKeepsTheCursorOnItsCharacter) {
+    doc_build_lines({{"aaa bbb", true}, {"ccc ddd", true}, {"eee", false}, {"other", false}});
+    ed->cur_line = 1;
+    ed->cur_col = 0;
+    edit_backspace();
+    // "aaa bbbccc ddd eee" wraps at 10 to "aaa bbbccc" and "ddd eee".
+    EXPECT_EQ(doc_text(), (std::vector<std::string>{"aaa bbbccc", "ddd eee", "other"}));
+    EXPECT_EQ(ed->cur_line, 0);
+    EXPECT_EQ(ed->cur_col, 7);
+    EXPECT_EQ(line_text(ed->cur_line)[size_t(ed->cur_col)], 'c');
+}
+
+TEST_F(WrapTest, BackspaceAtTheStartOfTheLastPieceTakesInTheNextParagraph) {
+    doc_build_lines({{"aaa bbb", true}, {"ccc", false}, {"ddd eee", false}, {"x", false}});
+    ed->cur_line = 2;
+    ed->cur_col = 0;
+    edit_backspace();
+    // Joined onto the hard-ended last line of a paragraph, without a space.
+    EXPECT_EQ(doc_text(), (std::vector<std::string>{"aaa bbb", "cccddd eee", "x"}));
+    EXPECT_EQ(ed->cur_line, 1);
+    EXPECT_EQ(ed->cur_col, 3);
+    // Backspace at the start of the last line of a paragraph.
+    doc_build_lines({{"aaa", true}, {"bbb", false}, {"ccc ddd", false}, {"x", false}});
+    ed->cur_line = 1;
+    ed->cur_col = 0;
+    edit_backspace();
+    // "aaabbb" keeps the soft break of "aaa", so the re-wrap joins "ccc ddd"
+    // with a space.
+    EXPECT_EQ(doc_text(), (std::vector<std::string>{"aaabbb ccc", "ddd", "x"}));
+    EXPECT_EQ(ed->cur_line, 0);
+    EXPECT_EQ(ed->cur_col, 3);
+}
+
+TEST_F(WrapTest, AnEmptyLineSurvivesTheReflow) {
+    doc_build({"abc", "", "def"});
+    ed->cur_line = 1;
+    reflow_paragraph(1);
+    EXPECT_EQ(doc_text(), (std::vector<std::string>{"abc", "", "def"}));
+    EXPECT_EQ(doc_modified, 0);
+    ed->cur_line = 0;
+    ed->cur_col = 3;
+    edit_newline();
+    EXPECT_EQ(doc_text(), (std::vector<std::string>{"abc", "", "", "def"}));
+}
+
+TEST_F(WrapTest, ReflowCommandWorksWithWrapOff) {
+    active_settings.wrap_mode = 0;
+    doc_build_lines({{"one two three four", false}});
+    edit_insert('!');
+    EXPECT_EQ(ed->line_count, 1);
+    ed->cur_col = 0;
+    edit_reflow();
+    EXPECT_EQ(doc_text(), (std::vector<std::string>{"!one two", "three four", ""}));
+}
+
+TEST_F(WrapTest, OddWidthsTerminateAndKeepEveryCharacter) {
+    const int widths[] = {0, -1, -100000, 1, 65534, 65535, 1000000};
+    for (int w : widths) {
+        SCOPED_TRACE("width " + std::to_string(w));
+        active_settings.wrap_w = w;
+        std::string a(40000, 'a'), b(40000, 'b');
+        doc_build_lines({{a, true}, {b, false}});
+        std::string before = doc_letters();
+        ed->cur_line = 0;
+        ed->cur_col = 5;
+        edit_reflow();
+        EXPECT_EQ(doc_letters(), before);
+        EXPECT_TRUE(model_consistent());
+        for (int i = 0; i < ed->line_count; i++) EXPECT_LE(line_text(i).size(), 65534u);
+    }
+}
+
+TEST_F(WrapTest, ReflowThatDoesNotFitLeavesTheParagraph) {
+    ed->max_lines = 8;
+    active_settings.wrap_w = 5;
+    doc_build_lines({{"x", false}, {"aaaa bbbb", true}, {"cccc", false}, {"y", false}, {"z", false}});
+    ed->cur_line = 1;
+    ed->cur_col = 0;
+    edit_insert('!');
+    EXPECT_EQ(doc_text(), (std::vector<std::string>{"x", "!aaaa", "bbbb", "cccc", "y", "z"}));
+    // Now two more pieces than the table holds: the edit stands, the
+    // paragraph keeps its old shape.
+    ed->cur_line = 3;
+    ed->cur_col = 4;
+    for (const char* s = " dddd eeee ffff"; *s; s++) edit_insert(*s);
+    std::vector<std::string> text = doc_text();
+    EXPECT_LE(ed->line_count, 8);
+    std::string saved = doc_saved_form();
+    EXPECT_NE(saved.find("cccc dddd eeee ffff"), std::string::npos) << saved;
+    EXPECT_TRUE(model_consistent());
+}
+
+TEST_F(WrapTest, LoadingIntoAFullTableLosesOnlyWhatDoesNotFit) {
+    ed->max_lines = 4;
+    doc_build({"a", "end"});
+    scratch_put("one two three four five");
+    active_settings.wrap_w = 5;
+    int next = wrap_insert(1, -1);
+    EXPECT_EQ(next, 1 + 5);
+    EXPECT_EQ(doc_text(), (std::vector<std::string>{"a", "one", "two", "end"}));
+    // The last piece that went in keeps its soft break: its paragraph goes on.
+    EXPECT_TRUE(line_soft(2));
+}
+
+TEST_F(WrapTest, FailedAllocationsLeaveTheParagraph) {
+    for (int n = 0; n < 12; n++) {
+        SCOPED_TRACE("failing after " + std::to_string(n));
+        doc_build_lines({{"aaa bbb", true}, {"ccc ddd", true}, {"eee", false}, {"zzz", false}});
+        ed->cur_line = 0;
+        ed->cur_col = 0;
+        std::string letters = doc_letters();
+        lines_fail_after(n);
+        edit_insert('q');
+        int refused = lines_alloc_refused();
+        lines_fail_after(-1);
+        EXPECT_TRUE(model_consistent());
+        if (refused) {
+            std::string after = doc_letters();
+            EXPECT_TRUE(after == letters || after == "q" + letters) << after;
+        } else {
+            EXPECT_EQ(doc_letters(), "q" + letters);
+        }
+    }
+}
+
+// ---- The single-move reflow against the plain algorithm ----
+
+// A document and a cursor, rebuilt identically for both algorithms.
+struct reflow_case {
+    std::vector<test_line> lines;
+    std::vector<int> no_record; // lines left without a record
+    int cur_line, cur_col, top_line, left_col, want_col, at_line_end;
+    int screen_w, screen_h, wrap_w;
+    int target;    // line given to reflow_paragraph / index of wrap_insert
+    int pos;       // wrap_insert only
+    int max_lines; // table size for the case
+    std::string text; // wrap_insert only
+    bool insert;      // a wrap_insert case
+};
+
+static std::string random_text(std::mt19937& rng, int max_len) {
+    static const char* seps[] = {" ", " ", " ", " ", "  ", "\t", " \t ", "\v", "\f", "   "};
+    std::string s;
+    int target = int(rng() % unsigned(max_len + 1));
+    while (int(s.size()) < target) {
+        int len = rng() % 10 == 0 ? 15 + int(rng() % 60) : 1 + int(rng() % 9);
+        for (int i = 0; i < len; i++) s += char('a' + rng() % 26);
+        if (rng() % 8) s += seps[rng() % 10];
+    }
+    if (rng() % 4 == 0 && !s.empty()) s = s.substr(rng() % s.size());
+    return s;
+}
+
+static reflow_case random_case(std::mt19937& rng, bool for_insert) {
+    reflow_case c;
+    int count = 1 + int(rng() % 14);
+    for (int i = 0; i < count; i++) {
+        int kind = int(rng() % 10);
+        std::string text = kind == 0 ? "" : random_text(rng, kind < 8 ? 30 : 200);
+        c.lines.push_back({text, rng() % 3 != 0});
+    }
+    if (rng() % 10 == 0) c.no_record.push_back(int(rng() % unsigned(count)));
+    c.screen_w = 1 + int(rng() % 60);
+    c.screen_h = 1 + int(rng() % 20);
+    c.wrap_w = rng() % 10 == 0 ? 53 : 1 + int(rng() % 25);
+    c.cur_line = int(rng() % unsigned(count));
+    int len = int(c.lines[size_t(c.cur_line)].text.size());
+    c.cur_col = int(rng() % unsigned(len + 4));
+    c.top_line = int(rng() % unsigned(count));
+    c.left_col = int(rng() % unsigned(c.cur_col + 3));
+    c.want_col = rng() % 5 == 0 ? 0xFFFE - 1 : int(rng() % 40);
+    c.at_line_end = int(rng() % 2);
+    c.target = rng() % 3 ? c.cur_line : int(rng() % unsigned(count));
+    c.max_lines = 100000;
+    c.pos = -1;
+    c.insert = for_insert;
+    if (for_insert) {
+        c.text = random_text(rng, 150);
+        c.target = int(rng() % unsigned(count + 1));
+        c.pos = rng() % 4 == 0 ? -1 : int(rng() % (c.text.size() + 2));
+        // Sometimes a table too small for all the pieces.
+        if (rng() % 3 == 0) c.max_lines = count + int(rng() % 6);
+    } else if (rng() % 4 == 0) {
+        c.max_lines = count + int(rng() % 20);
+    }
+    return c;
+}
+
+static void case_build(const reflow_case& c) {
+    ed->max_lines = MAX_LINES;
+    doc_build_lines(c.lines);
+    for (int i : c.no_record) {
+        line_record_free(ed->lines[i]);
+        ed->lines[i] = nullptr;
+    }
+    ed->max_lines = c.max_lines;
+    active_settings.screen_w = c.screen_w;
+    active_settings.screen_h = c.screen_h;
+    active_settings.wrap_w = c.wrap_w;
+    ed->cur_line = c.cur_line;
+    ed->cur_col = c.cur_col;
+    ed->top_line = c.top_line;
+    ed->left_col = c.left_col;
+    ed->want_col = c.want_col;
+    ed->at_line_end = uint8_t(c.at_line_end);
+    ed->sel_active = 1;
+    doc_modified = 0;
+    if (c.insert) scratch_put(c.text);
+}
+
+// The table-full case is where the two differ on purpose: the reflow keeps
+// the paragraph instead of losing pieces.
+static bool reflow_fits(const reflow_case& c) {
+    case_build(c);
+    ed->max_lines = MAX_LINES;
+    ref_reflow_paragraph(c.target);
+    return ed->line_count <= c.max_lines;
+}
+
+TEST_F(WrapTest, ReflowMatchesThePlainAlgorithm) {
+    std::mt19937 rng(20261222);
+    int compared = 0;
+    for (int round = 0; round < 3000; round++) {
+        reflow_case c = random_case(rng, false);
+        bool fits = reflow_fits(c);
+        case_build(c);
+        model_snapshot before = snapshot_take();
+        ref_reflow_paragraph(c.target);
+        model_snapshot plain = snapshot_take();
+        int plain_scratch = ed->scratch_size;
+        case_build(c);
+        reflow_paragraph(c.target);
+        model_snapshot fast = snapshot_take();
+        ASSERT_TRUE(model_consistent()) << "round " << round;
+        if (fits) {
+            ASSERT_EQ(fast, plain) << "round " << round << "\nbefore:\n" << before;
+            EXPECT_EQ(ed->scratch_size, plain_scratch);
+            compared++;
+        } else {
+            ASSERT_EQ(fast, before) << "round " << round;
+        }
+    }
+    EXPECT_GT(compared, 2000);
+}
+
+TEST_F(WrapTest, WrapInsertMatchesThePlainAlgorithm) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 2000; round++) {
+        reflow_case c = random_case(rng, true);
+        case_build(c);
+        int plain_next = ref_wrap_insert(c.target, c.pos);
+        model_snapshot plain = snapshot_take();
+        case_build(c);
+        int fast_next = wrap_insert(c.target, c.pos);
+        ASSERT_TRUE(model_consistent()) << "round " << round;
+        model_snapshot fast = snapshot_take();
+        ASSERT_EQ(fast_next, plain_next) << "round " << round;
+        ASSERT_EQ(fast, plain) << "round " << round;
+    }
+}
+
+TEST_F(WrapTest, LongParagraphInALongDocumentMatchesThePlainAlgorithm) {
+    std::mt19937 rng(99);
+    std::string para;
+    while (para.size() < 65000) para += random_text(rng, 60) + " ";
+    para.resize(65000);
+    reflow_case c{};
+    for (int i = 0; i < 3000; i++) c.lines.push_back({"line " + std::to_string(i), false});
+    c.lines.insert(c.lines.begin() + 1500, {para, false});
+    c.screen_w = 53;
+    c.screen_h = 24;
+    c.wrap_w = 53;
+    c.max_lines = MAX_LINES;
+    c.pos = -1;
+    c.cur_line = 1500;
+    c.top_line = 1490;
+    // Typing (without re-wrap) into the long line, or into one of its pieces
+    // once wrapped, then the two re-wraps.
+    struct long_case {
+        bool wrapped;
+        int line, col;
+    };
+    const long_case cases[] = {{false, 0, 0}, {false, 0, 53}, {false, 0, 30000}, {false, 0, 65000},
+                               {true, 0, 0}, {true, 0, 52}, {true, 3, 10}, {true, 600, 0},
+                               {true, 1100, 20}};
+    for (const long_case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.wrapped) + " " + std::to_string(k.line) + " " + std::to_string(k.col));
+        model_snapshot results[2];
+        for (int run = 0; run < 2; run++) {
+            case_build(c);
+            active_settings.wrap_mode = 0;
+            if (k.wrapped) {
+                ed->cur_col = 0;
+                reflow_paragraph(1500);
+                ASSERT_GT(ed->line_count, 3000 + k.line);
+            }
+            ed->cur_line = 1500 + k.line;
+            ed->cur_col = k.col;
+            edit_insert('#');
+            if (run == 0)
+                ref_reflow_paragraph(ed->cur_line);
+            else
+                reflow_paragraph(ed->cur_line);
+            results[run] = snapshot_take();
+        }
+        EXPECT_EQ(results[1], results[0]);
+    }
+}
