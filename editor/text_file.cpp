@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -59,7 +60,8 @@ struct load_backup {
 struct load_job {
     int len;         // characters built in load_buffer
     int index;       // line the next built line goes to
-    int wrap;        // wrap_mode: non-empty lines go through the word wrap
+    int wrap;        // wrap_mode: lines longer than wrap_w go through the word wrap
+    int wrap_w;      // wrap width read at the start of the load
     int placeholder; // the empty line of doc_clear still waits at index
     int expand;      // tabs become tab_stop spaces
     int tab_stop;    // spaces per expanded tab
@@ -163,9 +165,11 @@ static int load_line_end()
     load_buffer[job.len] = 0;
     int len = job.len;
     job.len = 0;
-    if (!job.wrap || len == 0) {
-        // In wrap mode an empty line takes the place of the waiting empty
-        // line of doc_clear, which then no longer ends the document.
+    if (!job.wrap || len == 0 || len <= job.wrap_w) {
+        // A line that fits the wrap width is one piece, so it goes in as it
+        // is, with a buffer of its own size. In wrap mode it takes the place
+        // of the waiting empty line of doc_clear, which then no longer ends
+        // the document.
         if (!line_set(job.index, load_buffer))
             return 1;
         job.index++;
@@ -198,20 +202,55 @@ static inline int load_put(char c)
     return 0;
 }
 
+// Index of the first byte below 32 in p[k .. n), or n. Eight bytes are
+// tested at a time: this scan is most of the work of a load.
+static size_t plain_run_end(const unsigned char* p, size_t k, size_t n)
+{
+    const uint64_t ones = 0x0101010101010101ull;
+    const uint64_t highs = 0x8080808080808080ull;
+    while (k + 8 <= n) {
+        uint64_t x;
+        std::memcpy(&x, p + k, 8);
+        if ((x - ones * 32) & ~x & highs) // some byte is below 32
+            break;
+        k += 8;
+    }
+    while (k < n && p[k] >= 32)
+        k++;
+    return k;
+}
+
 // Turns a block of raw bytes into lines. 1 when the document is full.
 static int load_bytes(const unsigned char* p, size_t n)
 {
-    for (size_t k = 0; k < n; k++) {
+    size_t k = 0;
+    while (k < n) {
         unsigned char c = p[k];
         if (job.pending_cr) {
             job.pending_cr = 0;
-            if (c == '\n')
+            if (c == '\n') {
+                k++;
                 continue;
+            }
         }
         if (c >= 32) {
-            if (load_put((char)c))
-                return 1;
-        } else if (c == '\n') {
+            // Printable bytes and Latin-1 go over as a run.
+            size_t end = plain_run_end(p, k + 1, n);
+            while (k < end) {
+                if (job.len == LOAD_LINE_MAX && load_line_end())
+                    return 1;
+                size_t m = end - k;
+                size_t room = (size_t)(LOAD_LINE_MAX - job.len);
+                if (m > room)
+                    m = room;
+                std::memcpy(load_buffer + job.len, p + k, m);
+                job.len += (int)m;
+                k += m;
+            }
+            continue;
+        }
+        k++;
+        if (c == '\n') {
             if (load_line_end())
                 return 1;
         } else if (c == '\r') {
@@ -241,6 +280,7 @@ static int load_file(int fd)
     job.len = 0;
     job.index = 0;
     job.wrap = active_settings.wrap_mode == 1;
+    job.wrap_w = active_settings.wrap_w;
     job.placeholder = 1;
     job.tab_stop = active_settings.tab_stop;
     // Without a positive size a tab stays a tab rather than vanish.

@@ -154,6 +154,8 @@ const load_case load_cases[] = {
     {"TabStopNegativeKeepsTheTab", "\tx", 0, 1, -3, "\tx|"},
     {"ControlCodeIsASpace", "a\x07" "b\x1b" "c", 0, 0, 4, "a b c|"},
     {"NulIsASpaceAndTheRestStays", std::string("a\0b\0\n", 5), 0, 0, 4, "a b |"},
+    {"ControlCodesAmidLongRuns", "abcdefghij\x01klmnopqrstu\tvwxyz0123456789\rend\x1f", 0, 1, 2,
+     "abcdefghij klmnopqrstu  vwxyz0123456789|end |"},
     {"HighBytesUnchanged", "\x80\xe9\xff\x7f", 0, 0, 4, "\x80\xe9\xff\x7f|"},
     {"WrapEmptyFile", "", 1, 0, 4, "|"},
     {"WrapOneLineEnd", "\n", 1, 0, 4, "|"},
