@@ -262,6 +262,7 @@ TEST_F(EditTest, FailedAllocationsChangeNothing) {
         {"delete join", {"abc", "defghijklmnopqrstuvwxyz"}, false, 0, 3, edit_delete},
     };
     for (const alloc_case& c : cases) {
+        bool any_refused = false;
         for (int n = 0; n < 4; n++) {
             SCOPED_TRACE(std::string(c.name) + " failing after " + std::to_string(n));
             doc_build(c.doc);
@@ -275,10 +276,12 @@ TEST_F(EditTest, FailedAllocationsChangeNothing) {
             c.op();
             int refused = lines_alloc_refused();
             lines_fail_after(-1);
+            any_refused = any_refused || refused;
             EXPECT_TRUE(model_consistent());
             if (refused) {
                 EXPECT_EQ(snapshot_take(), before);
             }
         }
+        EXPECT_TRUE(any_refused) << c.name;
     }
 }

@@ -315,6 +315,7 @@ TEST_F(LinesTest, FailedAllocationsChangeNothing) {
         {"scratch_reserve", [] { scratch_reserve(1000000); }},
     };
     for (const alloc_case& c : cases) {
+        bool any_refused = false;
         for (int n = 0; n < 3; n++) {
             SCOPED_TRACE(std::string(c.name) + " failing after " + std::to_string(n));
             doc_build({"first", "second"});
@@ -324,12 +325,14 @@ TEST_F(LinesTest, FailedAllocationsChangeNothing) {
             c.op();
             int refused = lines_alloc_refused();
             lines_fail_after(-1);
+            any_refused = any_refused || refused;
             EXPECT_TRUE(model_consistent());
             if (refused) {
                 EXPECT_EQ(snapshot_take(), before);
                 EXPECT_EQ(ed->scratch, scratch);
             }
         }
+        EXPECT_TRUE(any_refused) << c.name;
     }
 }
 

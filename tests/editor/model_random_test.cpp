@@ -78,7 +78,7 @@ TEST_F(ModelRandomTest, InvariantsHoldThroughARandomSession) {
         doc_build({"the quick brown fox", "jumps over", "", "the lazy dog"});
         ed->max_lines = 40;
         ed->max_line_len = 90;
-        for (int step = 0; step < 2500; step++) {
+        for (int step = 0; step < 6000; step++) {
             int kind = int(rng() % unsigned(STEP_KINDS));
             // Now and then the memory runs out part way through a step.
             bool starve = rng() % 25 == 0;

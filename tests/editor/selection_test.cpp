@@ -280,6 +280,7 @@ TEST_F(SelectionTest, FailedAllocationsChangeNothing) {
         {"cut of four lines", 1, 2, 4, 4, sel_cut},
     };
     for (const alloc_case& c : cases) {
+        bool any_refused = false;
         for (int n = 0; n < 10; n++) {
             SCOPED_TRACE(std::string(c.name) + " failing after " + std::to_string(n));
             doc_build({"A123456789", "B123456789", "C123456789", "D123456789", "E123456789"});
@@ -295,11 +296,13 @@ TEST_F(SelectionTest, FailedAllocationsChangeNothing) {
             c.op();
             int refused = lines_alloc_refused();
             lines_fail_after(-1);
+            any_refused = any_refused || refused;
             EXPECT_TRUE(model_consistent());
             if (refused) {
                 EXPECT_EQ(snapshot_take(), before);
             }
         }
+        EXPECT_TRUE(any_refused) << c.name;
     }
 }
 
