@@ -1,0 +1,275 @@
+// Benchmark load_save: text_load then text_save of a generated 100000-line
+// file of about 6 MB, with and without word wrap, against copying the same
+// file with read and write calls and one fsync, in the same directory and
+// the same run. Also the resident memory a load adds, against the file size.
+// Run by hand; the ratios are the last lines printed.
+#include "editor/lines.h"
+#include "editor/text_file.h"
+#include "settings/settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const int FILE_LINES = 100000;
+// Wide enough that no generated line wraps: the table holds 100000 lines,
+// so a 100000-line file only fits in wrap mode when every line is one piece.
+const int BENCH_WRAP_W = 140;
+
+std::string bench_dir;   // working directory of the run
+std::string source_path; // the generated file
+size_t source_size;      // its size in bytes
+
+// Mean wall time per iteration of each measurement, in seconds.
+struct timing {
+    double total; // seconds summed over iterations
+    long runs;    // iterations
+};
+timing copy_time, load_save_time[2], load_time[2], save_time[2];
+
+double now_s()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Mixed line lengths (a tenth empty, the rest up to 136 bytes), words of
+// ASCII and Latin-1 letters, some tabs: about 60 bytes a line.
+std::string generate()
+{
+    std::mt19937 rng(12345);
+    std::string text;
+    text.reserve((size_t)FILE_LINES * 64);
+    for (int i = 0; i < FILE_LINES; i++) {
+        int target = rng() % 10 == 0 ? 0 : 1 + (int)(rng() % 136);
+        int len = 0;
+        while (len < target) {
+            int word = 1 + (int)(rng() % 9);
+            for (int k = 0; k < word && len < target; k++, len++) {
+                unsigned r = rng() % 40;
+                text += r < 26 ? (char)('a' + r) : r < 34 ? (char)('A' + r - 26) : (char)(0xC0 + rng() % 64);
+            }
+            if (len < target) {
+                text += rng() % 8 == 0 ? '\t' : ' ';
+                len++;
+            }
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+bool write_file(const std::string& path, const std::string& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+void settings_for(int wrap_mode)
+{
+    active_settings.wrap_mode = wrap_mode;
+    active_settings.wrap_w = BENCH_WRAP_W;
+    active_settings.dos_mode = 0;
+    active_settings.expand_tab = 0;
+}
+
+// The baseline: the file copied with read and write calls and one fsync.
+void BM_copy(benchmark::State& state)
+{
+    static char buffer[1 << 16];
+    std::string target = bench_dir + "/copy.txt";
+    for (auto _ : state) {
+        double t0 = now_s();
+        int in = open(source_path.c_str(), O_RDONLY);
+        int out = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (in < 0 || out < 0) {
+            state.SkipWithError("cannot open the copy's files");
+            break;
+        }
+        ssize_t n;
+        while ((n = read(in, buffer, sizeof buffer)) > 0)
+            if (write(out, buffer, (size_t)n) != n) {
+                state.SkipWithError("copy write failed");
+                break;
+            }
+        fsync(out);
+        close(out);
+        close(in);
+        copy_time.total += now_s() - t0;
+        copy_time.runs++;
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)source_size);
+}
+
+void BM_load_save(benchmark::State& state)
+{
+    int wrap = (int)state.range(0);
+    settings_for(wrap);
+    std::string target = bench_dir + "/saved.txt";
+    for (auto _ : state) {
+        double t0 = now_s();
+        if (text_load(source_path.c_str()) != 0) {
+            state.SkipWithError("text_load failed");
+            break;
+        }
+        double t1 = now_s();
+        std::snprintf(file_path, sizeof file_path, "%s", target.c_str());
+        if (text_save() != 0) {
+            state.SkipWithError("text_save failed");
+            break;
+        }
+        double t2 = now_s();
+        load_time[wrap].total += t1 - t0;
+        save_time[wrap].total += t2 - t1;
+        load_save_time[wrap].total += t2 - t0;
+        load_time[wrap].runs++;
+        save_time[wrap].runs++;
+        load_save_time[wrap].runs++;
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)source_size);
+}
+
+BENCHMARK(BM_copy)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_load_save)->Arg(0)->Arg(1)->ArgName("wrap_mode")->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Resident and peak resident kilobytes of this process.
+void memory_kb(long& rss, long& peak)
+{
+    rss = peak = -1;
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, "VmRSS:", 6) == 0)
+            rss = std::strtol(line + 6, nullptr, 10);
+        else if (std::strncmp(line, "VmHWM:", 6) == 0)
+            peak = std::strtol(line + 6, nullptr, 10);
+    }
+    std::fclose(f);
+}
+
+// Growth of the resident memory by one load into a fresh editor, measured
+// in a child process so that earlier loads do not blur it.
+struct growth {
+    long after_kb; // resident after the load, minus before
+    long peak_kb;  // peak resident during the load, minus before
+};
+
+growth memory_growth(int wrap_mode)
+{
+    growth g = {-1, -1};
+    int fds[2];
+    if (pipe(fds) != 0)
+        return g;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        editor_init();
+        settings_for(wrap_mode);
+        long rss0, peak0, rss1, peak1;
+        memory_kb(rss0, peak0);
+        growth r = {-1, -1};
+        if (text_load(source_path.c_str()) == 0) {
+            memory_kb(rss1, peak1);
+            r.after_kb = rss1 - rss0;
+            r.peak_kb = peak1 - rss0;
+        }
+        ssize_t put = write(fds[1], &r, sizeof r);
+        _exit(put == (ssize_t)sizeof r ? 0 : 1);
+    }
+    close(fds[1]);
+    if (pid > 0) {
+        if (read(fds[0], &g, sizeof g) != (ssize_t)sizeof g)
+            g = {-1, -1};
+        waitpid(pid, nullptr, 0);
+    }
+    close(fds[0]);
+    return g;
+}
+
+double mean_ms(const timing& t) { return t.runs ? t.total / (double)t.runs * 1000.0 : 0.0; }
+
+void remove_dir()
+{
+    const char* const names[] = {"/source.txt", "/copy.txt", "/saved.txt"};
+    for (const char* name : names)
+        std::remove((bench_dir + name).c_str());
+    rmdir(bench_dir.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    // The files live in a fresh directory under the current one (a real
+    // disk, where fsync costs what it costs).
+    char pattern[] = "bench_load_save.XXXXXX";
+    if (!mkdtemp(pattern)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    char cwd[PATH_SIZE];
+    if (!getcwd(cwd, sizeof cwd)) {
+        std::perror("getcwd");
+        return 1;
+    }
+    bench_dir = std::string(cwd) + "/" + pattern;
+    source_path = bench_dir + "/source.txt";
+    std::string text = generate();
+    source_size = text.size();
+    if (!write_file(source_path, text)) {
+        std::perror(source_path.c_str());
+        remove_dir();
+        return 1;
+    }
+    text.clear();
+    text.shrink_to_fit();
+
+    settings_zero();
+    settings_defaults();
+    std::snprintf(app_dir, sizeof app_dir, "%s", bench_dir.c_str());
+    std::snprintf(text_dir, sizeof text_dir, "%s/", bench_dir.c_str());
+    growth mem[2] = {memory_growth(0), memory_growth(1)};
+    editor_init();
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    remove_dir();
+
+    double mb = (double)source_size / (1024.0 * 1024.0);
+    double copy_ms = mean_ms(copy_time);
+    std::printf("\nload_save: %d lines, %.2f MB, wrap_w %d for wrap_mode 1\n", FILE_LINES, mb, BENCH_WRAP_W);
+    std::printf("copy (read/write, one fsync): %.1f ms\n", copy_ms);
+    for (int wrap = 0; wrap <= 1; wrap++)
+        std::printf("wrap_mode %d: load %.1f ms + save %.1f ms = %.1f ms\n", wrap, mean_ms(load_time[wrap]),
+                    mean_ms(save_time[wrap]), mean_ms(load_save_time[wrap]));
+    double limit_kb = 2.5 * (double)source_size / 1024.0 + 2048.0;
+    for (int wrap = 0; wrap <= 1; wrap++)
+        std::printf("memory wrap_mode %d: resident +%.2f MB after load (peak +%.2f MB) = %.2f x file size; "
+                    "limit 2.5 x file + 2 MB = %.2f MB; ratio to limit %.2f (target <= 1)\n",
+                    wrap, (double)mem[wrap].after_kb / 1024.0, (double)mem[wrap].peak_kb / 1024.0,
+                    (double)mem[wrap].after_kb * 1024.0 / (double)source_size, limit_kb / 1024.0,
+                    (double)mem[wrap].after_kb / limit_kb);
+    double ratio0 = copy_ms > 0 ? mean_ms(load_save_time[0]) / copy_ms : 0.0;
+    double ratio1 = copy_ms > 0 ? mean_ms(load_save_time[1]) / copy_ms : 0.0;
+    std::printf("ratio wrap_mode 0: %.2f (target <= 4)\n", ratio0);
+    std::printf("ratio wrap_mode 1: %.2f (target <= 8)\n", ratio1);
+    return 0;
+}
