@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -475,6 +476,63 @@ TEST_F(OskDraw, NeverWritesOutsideTheTarget)
     EXPECT_TRUE(guard_intact());
     osk_target = screen;
     SDL_FreeSurface(small);
+}
+
+} // namespace
+
+namespace {
+
+// The skin the build draws for the program: all 18 pictures load, with the
+// sizes drawing relies on, and each face shows a character exactly where
+// the layout has one.
+TEST(DefaultSkin, PicturesMatchTheLayout)
+{
+    test_screen_open();
+    osk_unload();
+    std::string base = std::string(IQ_STAGE_DIR) + "/graphics/";
+    ASSERT_GE(skin_scan(base.c_str()), 1);
+    ASSERT_EQ(std::string(skin_names[skin_index]), "default/");
+    char failed[OSK_PATH_SIZE] = "";
+    ASSERT_EQ(osk_load_skin(base.c_str(), failed, sizeof failed), 0) << failed;
+    for (int m = 0; m < OSK_MODES; m++) {
+        SDL_Surface* opaque = osk_images[3 * m];
+        SDL_Surface* see_through = osk_images[3 * m + 1];
+        SDL_Surface* sheet = osk_images[3 * m + 2];
+        EXPECT_EQ(opaque->w, 150);
+        EXPECT_EQ(opaque->h, 150);
+        EXPECT_EQ(opaque->format->Amask, 0u) << "mode " << m;
+        EXPECT_EQ(see_through->w, 150);
+        EXPECT_NE(see_through->format->Amask, 0u) << "mode " << m;
+        EXPECT_EQ(sheet->w, 192);
+        EXPECT_EQ(sheet->h, 192);
+        // Bright ink inside a slot's tap zone of the opaque face.
+        auto has_ink = [&](int x0, int y0) {
+            SDL_LockSurface(opaque);
+            bool ink = false;
+            for (int y = y0; y < y0 + 17; y++)
+                for (int x = x0; x < x0 + 17; x++) {
+                    Uint8* p = (Uint8*)opaque->pixels + y * opaque->pitch + x * opaque->format->BytesPerPixel;
+                    Uint32 v = 0;
+                    std::memcpy(&v, p, opaque->format->BytesPerPixel);
+                    Uint8 r, g, b;
+                    SDL_GetRGB(v, opaque->format, &r, &g, &b);
+                    ink = ink || r + g + b > 450;
+                }
+            SDL_UnlockSurface(opaque);
+            return ink;
+        };
+        const int zone_x[4] = {17, 0, 17, 34}, zone_y[4] = {0, 17, 34, 17};
+        for (int row = 0; row < 3; row++)
+            for (int col = 0; col < 3; col++)
+                for (int slot = 0; slot < 4; slot++) {
+                    int code = osk_layout[m][row][col][slot];
+                    bool shown = code == KEY_BACKSPACE || code == KEY_TAB || code == KEY_CLEAR ||
+                                 code == KEY_ENTER || (code >= KEY_PAGE_UP && code <= KEY_TOP) || code >= ' ';
+                    EXPECT_EQ(has_ink(col * 50 + zone_x[slot], row * 50 + zone_y[slot]), shown)
+                        << "mode " << m << " cell " << row << "," << col << " slot " << slot;
+                }
+    }
+    osk_unload();
 }
 
 } // namespace
