@@ -506,11 +506,11 @@ TEST(DefaultSkin, PicturesMatchTheLayout)
         EXPECT_EQ(sheet->w, 192);
         EXPECT_EQ(sheet->h, 192);
         // Bright ink inside a slot's tap zone of the opaque face.
-        auto has_ink = [&](int x0, int y0) {
+        auto has_ink = [&](int x0, int y0, int w, int h) {
             SDL_LockSurface(opaque);
             bool ink = false;
-            for (int y = y0; y < y0 + 17; y++)
-                for (int x = x0; x < x0 + 17; x++) {
+            for (int y = y0; y < y0 + h; y++)
+                for (int x = x0; x < x0 + w; x++) {
                     Uint8* p = (Uint8*)opaque->pixels + y * opaque->pitch + x * opaque->format->BytesPerPixel;
                     Uint32 v = 0;
                     std::memcpy(&v, p, opaque->format->BytesPerPixel);
@@ -521,14 +521,19 @@ TEST(DefaultSkin, PicturesMatchTheLayout)
             SDL_UnlockSurface(opaque);
             return ink;
         };
-        const int zone_x[4] = {17, 0, 17, 34}, zone_y[4] = {0, 17, 34, 17};
+        // Tap bands of a cell: offsets 0-16, 17-33, 34-49.
+        const int band_start[3] = {0, 17, 34}, band_size[3] = {17, 17, 16};
+        const int band_x[4] = {1, 0, 1, 2}, band_y[4] = {0, 1, 2, 1};
         for (int row = 0; row < 3; row++)
             for (int col = 0; col < 3; col++)
                 for (int slot = 0; slot < 4; slot++) {
                     int code = osk_layout[m][row][col][slot];
                     bool shown = code == KEY_BACKSPACE || code == KEY_TAB || code == KEY_CLEAR ||
                                  code == KEY_ENTER || (code >= KEY_PAGE_UP && code <= KEY_TOP) || code >= ' ';
-                    EXPECT_EQ(has_ink(col * 50 + zone_x[slot], row * 50 + zone_y[slot]), shown)
+                    int bx = band_x[slot], by = band_y[slot];
+                    EXPECT_EQ(has_ink(col * 50 + band_start[bx], row * 50 + band_start[by], band_size[bx],
+                                      band_size[by]),
+                              shown)
                         << "mode " << m << " cell " << row << "," << col << " slot " << slot;
                 }
     }
