@@ -18,6 +18,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -218,19 +219,23 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    // The files live in a fresh directory under the current one (a real
-    // disk, where fsync costs what it costs).
-    char pattern[] = "bench_load_save.XXXXXX";
-    if (!mkdtemp(pattern)) {
+    // The files live in a fresh directory beside this program (in the build
+    // tree, a real disk where fsync costs what it costs).
+    char self[PATH_SIZE];
+    ssize_t self_len = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (self_len <= 0) {
+        std::perror("/proc/self/exe");
+        return 1;
+    }
+    self[self_len] = 0;
+    std::string pattern = std::string(self, (size_t)(std::strrchr(self, '/') - self)) + "/load_save.XXXXXX";
+    std::vector<char> dir_name(pattern.begin(), pattern.end());
+    dir_name.push_back(0);
+    if (!mkdtemp(dir_name.data())) {
         std::perror("mkdtemp");
         return 1;
     }
-    char cwd[PATH_SIZE];
-    if (!getcwd(cwd, sizeof cwd)) {
-        std::perror("getcwd");
-        return 1;
-    }
-    bench_dir = std::string(cwd) + "/" + pattern;
+    bench_dir = dir_name.data();
     source_path = bench_dir + "/source.txt";
     std::string text = generate();
     source_size = text.size();
@@ -271,5 +276,9 @@ int main(int argc, char** argv)
     double ratio1 = copy_ms > 0 ? mean_ms(load_save_time[1]) / copy_ms : 0.0;
     std::printf("ratio wrap_mode 0: %.2f (target <= 4)\n", ratio0);
     std::printf("ratio wrap_mode 1: %.2f (target <= 8)\n", ratio1);
+    std::printf("load_save ratios: wrap_mode 0 %.2f (<= 4), wrap_mode 1 %.2f (<= 8), memory %.2f x file size "
+                "(<= 2.5 x + 2 MB: %.2f of the limit)\n",
+                ratio0, ratio1, (double)mem[0].after_kb * 1024.0 / (double)source_size,
+                (double)mem[0].after_kb / limit_kb);
     return 0;
 }
