@@ -192,18 +192,36 @@ static unsigned char cover_at(const coverage& m, int x, int y)
     return m.v[(size_t)y * m.w + x];
 }
 
-// The text in a bitmap font, one cell per glyph, with `margin` empty pixels around.
-static coverage text_coverage(const char* text, int font, int margin)
+// The text in a bitmap font, set with `gap` pixels between the glyphs' ink
+// rather than in the font's fixed cells (the fonts are fixed-width, which
+// looks loose at display sizes), with `margin` empty pixels all round.
+static coverage text_coverage(const char* text, int font, int gap, int margin)
 {
     const font_desc& f = font_table[font];
-    int len = (int)std::string(text).size();
-    coverage m{len * f.width + 2 * margin, f.height + 2 * margin, {}};
+    std::vector<int> left, right; // ink columns of each glyph, right < left when blank
+    int width = 0;
+    for (const char* s = text; *s; s++) {
+        int l = f.width, r = -1;
+        for (int col = 0; col < f.width; col++)
+            for (int row = 0; row < f.height; row++)
+                if (font_pixel(f, (unsigned char)*s, col, row)) {
+                    l = col < l ? col : l;
+                    r = col > r ? col : r;
+                }
+        left.push_back(l);
+        right.push_back(r);
+        width += (r < l ? f.width / 2 : r - l + 1) + (s[1] ? gap : 0);
+    }
+    coverage m{width + 2 * margin, f.height + 2 * margin, {}};
     m.v.assign((size_t)m.w * m.h, 0);
-    for (int i = 0; i < len; i++)
-        for (int row = 0; row < f.height; row++)
-            for (int col = 0; col < f.width; col++)
+    int x = margin;
+    for (size_t i = 0; text[i]; i++) {
+        for (int col = left[i]; col <= right[i]; col++)
+            for (int row = 0; row < f.height; row++)
                 if (font_pixel(f, (unsigned char)text[i], col, row))
-                    m.v[(size_t)(margin + row) * m.w + margin + i * f.width + col] = 255;
+                    m.v[(size_t)(margin + row) * m.w + x + col - left[i]] = 255;
+        x += (right[i] < left[i] ? f.width / 2 : right[i] - left[i] + 1) + gap;
+    }
     return m;
 }
 
@@ -235,17 +253,42 @@ static coverage double_smooth(const coverage& m)
     return out;
 }
 
-// Halves the size, averaging each 2x2 block: soft, anti-aliased edges.
-static coverage halve(const coverage& m)
+// Thickens strokes by `n` pixels to the right and `n / 2` downwards.
+static coverage embolden(const coverage& m, int n)
 {
-    coverage out{m.w / 2, m.h / 2, {}};
+    coverage out = m;
+    for (int y = 0; y < m.h; y++)
+        for (int x = 0; x < m.w; x++)
+            for (int dy = 0; dy <= n / 2; dy++)
+                for (int dx = 0; dx <= n; dx++)
+                    if (cover_at(m, x - dx, y - dy))
+                        out.v[(size_t)y * m.w + x] = 255;
+    return out;
+}
+
+// Scales by `up`, then shrinks by `down`, averaging each down x down block.
+static coverage resample(const coverage& m, int up, int down)
+{
+    coverage out{m.w * up / down, m.h * up / down, {}};
     out.v.assign((size_t)out.w * out.h, 0);
     for (int y = 0; y < out.h; y++)
-        for (int x = 0; x < out.w; x++)
-            out.v[(size_t)y * out.w + x] = (unsigned char)((cover_at(m, 2 * x, 2 * y) + cover_at(m, 2 * x + 1, 2 * y) +
-                                                            cover_at(m, 2 * x, 2 * y + 1) +
-                                                            cover_at(m, 2 * x + 1, 2 * y + 1) + 2) / 4);
+        for (int x = 0; x < out.w; x++) {
+            int sum = 0;
+            for (int j = 0; j < down; j++)
+                for (int i = 0; i < down; i++)
+                    sum += cover_at(m, (x * down + i) / up, (y * down + j) / up);
+            out.v[(size_t)y * out.w + x] = (unsigned char)((sum + down * down / 2) / (down * down));
+        }
     return out;
+}
+
+// Bitmap-font text as smooth, anti-aliased lettering `scale` times its size:
+// rounded at four times the size, thickened by `weight` of those pixels,
+// then brought to the wanted size.
+static coverage lettering(const char* text, int font, int gap, int scale, int weight)
+{
+    coverage big = embolden(double_smooth(double_smooth(text_coverage(text, font, gap, 4))), weight);
+    return resample(big, scale, 4);
 }
 
 // Spreads the coverage over `radius` pixels (two box passes each way).
@@ -306,46 +349,47 @@ static const int LABEL_FONT = 6; // "8x16"
 static canvas draw_splash()
 {
     canvas c = canvas_make(SCREEN_W, SCREEN_H, {0, 0, 0, 255});
-    fill_radial(c, 160, 92, 230, 1.25f, {58, 52, 118, 255}, {6, 6, 22, 255});
+    fill_radial(c, 160, 100, 230, 1.25f, {58, 52, 118, 255}, {6, 6, 22, 255});
     texture(c, 11, 60, 3, 1.5f);
     draw_quill(c, 52, 214, 150, 170, 306, 14, 26, {200, 204, 248, 255}, {236, 232, 255, 255}, 0.28f);
 
-    const int margin = 4;
-    coverage name = halve(double_smooth(double_smooth(text_coverage("InkQuill", TITLE_FONT, margin))));
-    int x = (SCREEN_W - name.w) / 2, y = 52;
+    coverage name = lettering("InkQuill", TITLE_FONT, 3, 3, 2);
+    int x = (SCREEN_W - name.w) / 2, y = 46;
     paint(c, blur(name, 6), x, y, {150, 140, 255, 255}, {120, 110, 230, 255}, 0.55f);
     paint(c, blur(name, 2), x + 2, y + 3, {0, 0, 10, 255}, {0, 0, 10, 255}, 0.8f);
     paint(c, name, x, y, {255, 244, 200, 255}, {230, 168, 72, 255}, 1.0f);
 
-    draw_swash(c, 78, 242, 126, 1.6f, {236, 190, 100, 230});
+    draw_swash(c, 70, 250, 136, 2.2f, {236, 190, 100, 230});
 
     const char* line = "a pocket text editor";
-    coverage sub = text_coverage(line, LABEL_FONT, 0);
-    paint(c, sub, (SCREEN_W - sub.w) / 2, 140, {200, 198, 240, 255}, {160, 156, 214, 255}, 0.9f);
+    coverage sub = text_coverage(line, LABEL_FONT, 1, 0);
+    paint(c, sub, (SCREEN_W - sub.w) / 2, 148, {200, 198, 240, 255}, {160, 156, 214, 255}, 0.9f);
     vignette(c, 0.45f);
     dither_to_screen(c, 19);
     return c;
 }
 
-// Indigo shading down the screen with a faint quill low on the right, away
-// from the menu's text and prompts.
+// Indigo lit from the top left, with a faint quill and the name low down,
+// away from the menu's text and prompts.
 static canvas draw_menu()
 {
     canvas c = canvas_make(SCREEN_W, SCREEN_H, {0, 0, 0, 255});
     fill_radial(c, 70, 40, 330, 1.1f, {34, 40, 90, 255}, {10, 12, 34, 255});
     texture(c, 21, 70, 2, 1.0f);
     draw_quill(c, 178, 236, 250, 212, 318, 146, 20, {150, 160, 230, 255}, {190, 196, 250, 255}, 0.16f);
+    coverage name = text_coverage("InkQuill", LABEL_FONT, 1, 0);
+    paint(c, name, 10, 214, {120, 128, 200, 255}, {90, 96, 170, 255}, 0.35f);
     vignette(c, 0.35f);
     dither_to_screen(c, 29);
     return c;
 }
 
-// A mid-dark, even blue behind full screens of text: light enough that text
-// in black still shows on the settings screen, calm everywhere.
+// A mid-dark, even slate blue behind full screens of text: light enough that
+// text in black still shows on the settings screen, calm everywhere.
 static canvas draw_help()
 {
     canvas c = canvas_make(SCREEN_W, SCREEN_H, {0, 0, 0, 255});
-    fill_radial(c, 110, 60, 360, 1.2f, {50, 58, 112, 255}, {26, 30, 70, 255});
+    fill_radial(c, 110, 60, 360, 1.2f, {60, 66, 106, 255}, {32, 36, 66, 255});
     texture(c, 31, 80, 1.5f, 0.8f);
     vignette(c, 0.25f);
     dither_to_screen(c, 39);
