@@ -237,18 +237,22 @@ void doc_new() {
     doc_clear();
     doc_is_new = 1;
     doc_modified = 0;
-    char candidate[PATH_SIZE];
+    // text_dir is read through a terminated copy, whatever it holds.
+    char dir[PATH_SIZE];
+    memcpy(dir, text_dir, PATH_SIZE);
+    dir[PATH_SIZE - 1] = 0;
+    char candidate[PATH_SIZE] = "";
+    char next[PATH_SIZE];
     char name[32];
     for (int n = 0; n <= 999; n++) {
         if (n == 0)
             snprintf(name, sizeof name, "newfile.txt");
         else
             snprintf(name, sizeof name, "newfile_%03d.txt", n);
-        // A text_dir too long to hold the name leaves no usable candidate.
-        if (path_join(candidate, PATH_SIZE, text_dir, name) != 0) {
-            file_path[0] = 0;
-            return;
-        }
+        // Names that no longer fit after text_dir end the search, as if all
+        // the rest existed: the last one that fitted stays (or none at all).
+        if (path_join(next, PATH_SIZE, dir, name) != 0) break;
+        memcpy(candidate, next, strlen(next) + 1);
         FILE* f = fopen(candidate, "r");
         if (!f) break;
         fclose(f);

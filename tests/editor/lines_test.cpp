@@ -1,6 +1,8 @@
 // Line store: records, table operations, document start and the view clamps.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
@@ -203,17 +205,42 @@ TEST_F(LinesTest, DocNewWithAllNamesTakenKeepsTheLast) {
 }
 
 TEST_F(LinesTest, DocNewWithAnOverlongTextDirStaysInBounds) {
-    // A text_dir filling the whole buffer leaves no room for a name: the
-    // path buffer is not overrun and no name outside text_dir is made up.
-    memset(text_dir, 'd', PATH_SIZE - 1);
-    text_dir[PATH_SIZE - 1] = 0;
-    memset(file_path, 'z', PATH_SIZE - 1);
-    file_path[PATH_SIZE - 1] = 0;
+    // A text_dir filling the whole buffer (even without a terminator) leaves
+    // no room for a name: the path buffer is not overrun and no name outside
+    // text_dir is made up.
+    const bool terminated[] = {true, false};
+    for (bool t : terminated) {
+        SCOPED_TRACE(t ? "terminated" : "not terminated");
+        memset(text_dir, 'd', PATH_SIZE);
+        if (t) text_dir[PATH_SIZE - 1] = 0;
+        memset(file_path, 'z', PATH_SIZE - 1);
+        file_path[PATH_SIZE - 1] = 0;
+        doc_new();
+        EXPECT_STREQ(file_path, "");
+        EXPECT_EQ(doc_is_new, 1);
+        EXPECT_EQ(ed->line_count, 1);
+    }
+    text_dir[0] = 0;
+}
+
+TEST_F(LinesTest, DocNewWithATextDirThatFitsOnlyTheShortName) {
+    // Room for "/newfile.txt" but not for "/newfile_001.txt": with the short
+    // name taken, the search ends there as if every other name were taken.
+    std::string long_dir = dir;
+    while (long_dir.size() + 1 + 12 + 200 < size_t(PATH_SIZE - 1)) {
+        long_dir += "/" + std::string(199, 'd');
+        ASSERT_EQ(mkdir(long_dir.c_str(), 0700), 0);
+    }
+    long_dir += "/" + std::string(size_t(PATH_SIZE - 1) - 12 - long_dir.size() - 1, 'e');
+    ASSERT_EQ(mkdir(long_dir.c_str(), 0700), 0);
+    ASSERT_EQ(long_dir.size() + 12, size_t(PATH_SIZE - 1));
+    snprintf(text_dir, PATH_SIZE, "%s", long_dir.c_str());
     doc_new();
-    EXPECT_LT(strlen(file_path), size_t(PATH_SIZE));
-    EXPECT_STREQ(file_path, "");
+    EXPECT_EQ(std::string(file_path), long_dir + "/newfile.txt");
+    ASSERT_TRUE(file_write(long_dir + "/newfile.txt", "taken"));
+    doc_new();
+    EXPECT_EQ(std::string(file_path), long_dir + "/newfile.txt");
     EXPECT_EQ(doc_is_new, 1);
-    EXPECT_EQ(ed->line_count, 1);
 }
 
 TEST_F(LinesTest, ViewFixColumn) {
