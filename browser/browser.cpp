@@ -238,7 +238,10 @@ static browse_next browse_key(browse_visit& v, int k)
         v.last_buttons = 0;
         v.keyboard_shown = 0;
     } else if (k > 32) {
-        int i = find_by_letter(k & 0xFF, v.letter_run);
+        // An accented key searches for its Latin-1 byte, as names typed in
+        // this program are stored.
+        int byte = k > 0xFF ? fold_utf8(k >> 8, k & 0xFF) : k;
+        int i = find_by_letter(byte, v.letter_run);
         v.letter_run = 1;
         if (i >= 0)
             browser.browse_sel = i;

@@ -1,0 +1,227 @@
+// The main menu through inkquill-replay: selection, leaving and coming back,
+// the file-name field with the keyboard, and touch.
+#include "tests/e2e/shell_support.h"
+
+#include "keyboard/layout.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+class Menu : public ShellTest {};
+
+// Item rows of the menu.
+const int ITEM_Y[] = {10, 30, 50, 60, 70, 90, 100, 120};
+
+TEST_F(Menu, SelectionStartsOnNewAndWrapsAtBothEnds)
+{
+    struct {
+        const char* keys; // pressed one after the other
+        int selected;     // item shown in cyan afterwards
+    } steps[] = {
+        {"", 2}, {"UP", 1}, {"UP", 0}, {"UP", 7}, {"DOWN", 0}, {"DOWN", 1}, {"UP", 0},
+        {"UP", 7}, {"UP", 6}, {"DOWN DOWN DOWN", 1},
+    };
+    std::string script = boot();
+    int n = 0;
+    for (const auto& s : steps) {
+        std::string keys = s.keys;
+        size_t pos = 0;
+        while (pos < keys.size()) {
+            size_t end = keys.find(' ', pos);
+            if (end == std::string::npos)
+                end = keys.size();
+            script += key(keys.substr(pos, end - pos));
+            pos = end + 1;
+        }
+        script += "shot step" + std::to_string(n++) + ".png\n";
+    }
+    replay_result r = run(script + "wait 10\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.log, "exit 3\n");
+    for (int i = 0; i < n; i++)
+        EXPECT_EQ(menu_selected(shot("step" + std::to_string(i) + ".png")), steps[i].selected) << "step " << i;
+}
+
+TEST_F(Menu, AOrMenuLeavesFromAnyItemAndTheNextVisitSelectsTheSame)
+{
+    // From "New", walk to each item, leave with A or MENU, come back with the
+    // editor's MENU.
+    struct {
+        int item;
+        const char* leave;
+    } cases[] = {{4, "A"}, {0, "MENU"}, {7, "A"}, {5, "MENU"}, {1, "A"}, {6, "MENU"}, {3, "A"}};
+    std::string script = boot();
+    int at = 2, n = 0;
+    for (const auto& c : cases) {
+        while (at < c.item) {
+            script += key("DOWN");
+            at++;
+        }
+        while (at > c.item) {
+            script += key("UP");
+            at--;
+        }
+        script += key(c.leave, 20, 100) + "shot left" + std::to_string(n) + ".png\n";
+        script += key("MENU", 20, 100) + "shot back" + std::to_string(n) + ".png\n";
+        n++;
+    }
+    replay_result r = run(script + "wait 10\n");
+    EXPECT_EQ(r.status, 3);
+    shot_image editor = picture("editor.png"), menu = picture("menu.png");
+    for (int i = 0; i < n; i++) {
+        SCOPED_TRACE(i);
+        shot_image left = shot("left" + std::to_string(i) + ".png");
+        shot_image back = shot("back" + std::to_string(i) + ".png");
+        EXPECT_TRUE(background_is(left, editor)) << "left the menu";
+        EXPECT_EQ(menu_selected(left), -1);
+        EXPECT_TRUE(background_is(back, menu));
+        EXPECT_EQ(menu_selected(back), cases[i].item);
+    }
+}
+
+TEST_F(Menu, FieldShowsTheLastThirtyNineCharactersAndACursorWhenSelected)
+{
+    // A text directory that makes the fresh file name exactly 45 characters.
+    size_t fixed = dir.size() + std::string("/txt/").size() + 1 + std::string("newfile.txt").size();
+    ASSERT_LT(fixed, 45u);
+    std::string sub = std::string(45 - fixed, 'd');
+    std::string text_dir = at("txt/" + sub);
+    ASSERT_EQ(mkdir(text_dir.c_str(), 0755), 0);
+    config("kio_txtdir=" + text_dir + "/\n");
+    std::string name = text_dir + "/newfile.txt";
+    ASSERT_EQ(name.size(), 45u);
+
+    replay_result r = run(boot() + "shot plain.png\n" + key("UP") + key("UP") + "shot selected.png\nwait 10\n");
+    EXPECT_EQ(r.status, 3);
+    std::string tail = name.substr(45 - 39);
+    std::string why;
+    EXPECT_TRUE(text_shown(shot("plain.png"), 50, 10, padded(tail, 41), WHITE, &why)) << why;
+    EXPECT_TRUE(text_shown(shot("selected.png"), 50, 10, padded(tail + "_", 41), CYAN, &why)) << why;
+    EXPECT_TRUE(text_shown(shot("selected.png"), 10, 10, "File: ", CYAN, &why)) << why;
+}
+
+TEST_F(Menu, FileNameIsTypedOnTheKeyboardAndSavedInsideTheTextDirectory)
+{
+    osk_typist t = typist();
+    std::string script = boot() + key("UP") + key("UP") + key("SELECT") + "shot keyboard.png\n";
+    script += osk_code(t, KEY_CLEAR) + "shot cleared.png\n";
+    script += osk_type(t, "ab c.tx") + "shot typed.png\n";  // the space is not taken
+    script += osk_code(t, KEY_BACKSPACE) + osk_type(t, "xt!") + osk_code(t, KEY_BACKSPACE);
+    script += key("MENU", 20, 100) + "shot hidden.png\n";    // hides the keyboard only
+    script += key("X") + "shot x.png\n";                      // X on "File: ": nothing
+    script += key("B") + "shot b.png\n";                      // B on "File: ": one character less
+    script += menu_choose(0, 4) + "wait " + std::to_string(NOTICE_MS) + "\nshot saved.png\nwait 10\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.log, "sleep 1\nexit 3\n");
+
+    std::string why;
+    shot_image keyboard = shot("keyboard.png"), hidden = shot("hidden.png");
+    int differs = 0;
+    for (int y = 72; y < 218; y += 4)
+        for (int x = 152; x < 298; x += 4)
+            differs += shot_pixel(keyboard, x, y) != shot_pixel(hidden, x, y);
+    EXPECT_GT(differs, 100) << "the keyboard was drawn, then hidden";
+    EXPECT_EQ(menu_selected(hidden), 0) << "the menu stays open";
+    EXPECT_TRUE(text_shown(shot("cleared.png"), 50, 10, padded("_", 41), CYAN, &why)) << why;
+    EXPECT_TRUE(text_shown(shot("typed.png"), 50, 10, padded("abc.tx_", 41), CYAN, &why)) << why;
+    EXPECT_TRUE(text_shown(hidden, 50, 10, padded("abc.txt_", 41), CYAN, &why)) << why;
+    EXPECT_TRUE(text_shown(shot("x.png"), 50, 10, padded("abc.txt_", 41), CYAN, &why)) << why;
+    EXPECT_TRUE(text_shown(shot("b.png"), 50, 10, padded("abc.tx_", 41), CYAN, &why)) << why;
+    // Saved under the bare name, inside the text directory.
+    EXPECT_TRUE(file_exists(at("txt/abc.tx")));
+    EXPECT_FALSE(file_exists(at("abc.tx")));
+}
+
+TEST_F(Menu, AccentedLettersGoIntoTheNameAsLatin1Bytes)
+{
+    osk_typist t = typist();
+    std::string name = "\xE9t\xE9 \xC9\xBC\xA3";  // small and capital e acute, 1/4, pound
+    std::string script = boot() + key("UP") + key("UP") + key("SELECT") + osk_code(t, KEY_CLEAR);
+    script += osk_type(t, name) + key("MENU", 20, 100) + "shot field.png\n";
+    script += menu_choose(0, 4) + "wait " + std::to_string(NOTICE_MS) + "\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    std::string stored = "\xE9t\xE9\xC9\xBC\xA3"; // the space is not typed
+    EXPECT_TRUE(file_exists(at("txt/" + stored))) << "one Latin-1 byte per letter";
+    std::string why;
+    EXPECT_TRUE(text_shown(shot("field.png"), 50, 10, padded(stored + "_", 41), CYAN, &why)) << why;
+}
+
+TEST_F(Menu, NameTakesNoCharacterPastFiveHundredTen)
+{
+    // A text directory long enough that the fresh name has 505 characters.
+    std::string deep = dir;
+    while (deep.size() < 505 - 12 - 200)
+        deep += "/" + std::string(200, 'n');
+    deep += "/" + std::string(505 - 12 - deep.size() - 1, 'm');
+    ASSERT_EQ(system(("mkdir -p " + deep).c_str()), 0);
+    config("kio_txtdir=" + deep + "/\n");
+    std::string name = deep + "/newfile.txt";
+    ASSERT_EQ(name.size(), 505u);
+
+    osk_typist t = typist();
+    std::string script = boot() + key("UP") + key("UP") + key("SELECT") + osk_type(t, "abcdefgh");
+    script += key("MENU", 20, 100) + "shot field.png\n" + menu_choose(0, 4) + "wait " +
+              std::to_string(NOTICE_MS) + "\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    std::string full = name + "abcde";
+    ASSERT_EQ(full.size(), 510u);
+    std::string why;
+    EXPECT_TRUE(text_shown(shot("field.png"), 50, 10, padded(full.substr(510 - 39) + "_", 41), CYAN, &why)) << why;
+    EXPECT_TRUE(file_exists(full)) << "saved under the 510-character name";
+    EXPECT_EQ(r.log, "sleep 1\nexit 3\n");
+}
+
+TEST_F(Menu, HoldingBDeletesOnceAndThenEveryRepeat)
+{
+    struct {
+        int hold_ms;
+        int deleted;
+    } cases[] = {{60, 1}, {200, 2}, {400, 3}};
+    for (const auto& c : cases) {
+        replay_result r = run(boot() + key("UP") + key("UP") + key("B", c.hold_ms) + "shot held.png\nwait 10\n");
+        EXPECT_EQ(r.status, 3);
+        std::string name = dir + "/txt/newfile.txt";
+        name = name.substr(0, name.size() - c.deleted);
+        std::string shown = name.size() > 39 ? name.substr(name.size() - 39) : name;
+        std::string why;
+        EXPECT_TRUE(text_shown(shot("held.png"), 50, 10, padded(shown + "_", 41), CYAN, &why))
+            << c.hold_ms << " ms: " << why;
+    }
+}
+
+TEST_F(Menu, PenRestingOnAnItemHighlightsItAndATapActsAsX)
+{
+    // "Load" is drawn at (10, 60): its box is x 10..46, y 61..68.
+    std::string script = boot() + "pen 20 64\nwait 500\nshot resting.png\nlift\nwait 100\nshot lifted.png\n";
+    script += tap(20, 64, 200) + "shot tapped.png\nwait 10\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    shot_image resting = shot("resting.png"), lifted = shot("lifted.png"), tapped = shot("tapped.png");
+    EXPECT_EQ(menu_selected(resting), 3);
+    EXPECT_TRUE(background_is(resting, picture("menu.png")));
+    EXPECT_EQ(menu_selected(lifted), 3) << "a long touch is no tap";
+    EXPECT_TRUE(background_is(lifted, picture("menu.png")));
+    // The tap opened the browser over the help picture, ".." selected.
+    EXPECT_TRUE(background_is(tapped, picture("help.png")));
+    std::string why;
+    EXPECT_TRUE(text_shown(tapped, 0, 15, padded("..", 30), CYAN, &why)) << why;
+}
+
+TEST_F(Menu, BActsAsXExceptOnTheFileName)
+{
+    // B on "Back" leaves; B on "Help" opens the viewer.
+    replay_result r = run(boot() + key("DOWN") + key("DOWN") + key("DOWN") +
+                          key("DOWN") + key("B", 20, 100) + "shot back.png\n" + key("MENU", 20, 100) +
+                          key("UP") + key("UP") + key("UP") + key("UP") + key("UP") + key("B", 20, 100) +
+                          "shot help.png\nwait 10\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(background_is(shot("back.png"), picture("editor.png")));
+    EXPECT_TRUE(background_is(shot("help.png"), picture("help.png")));
+    EXPECT_EQ(menu_selected(shot("help.png")), -1);
+}
+
+} // namespace
