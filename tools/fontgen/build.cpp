@@ -19,6 +19,7 @@ struct source_ref {
 static const source_ref MISC_6X10 = {"/usr/share/fonts/X11/misc/6x10.pcf.gz", "xfonts-base"};
 static const source_ref MISC_10X20 = {"/usr/share/fonts/X11/misc/10x20.pcf.gz", "xfonts-base"};
 static const source_ref TERMINUS_BOLD_24 = {"/usr/share/consolefonts/Uni2-TerminusBold24x12.psf.gz", "console-setup-linux"};
+static const source_ref TERMINUS_BOLD_24_LINES = {"/usr/share/consolefonts/FullGreek-TerminusBold24x12.psf.gz", "console-setup-linux"};
 static const source_ref TERMINUS_BOLD_24_MORE = {"/usr/share/consolefonts/Uni3-TerminusBold24x12.psf.gz", "console-setup-linux"};
 static const source_ref VGA8_LATIN = {"/usr/share/consolefonts/Uni2-VGA8.psf.gz", "console-setup-linux"};
 static const source_ref VGA8_SYMBOLS = {"/usr/share/consolefonts/FullGreek-VGA8.psf.gz", "console-setup-linux"};
@@ -55,30 +56,31 @@ struct font_recipe {
     int width;              // cell width
     int height;             // cell height
     layout_kind layout;     // character layout
-    source_use sources[3];  // searched in order
+    source_use sources[4];  // searched in order
 };
 
 // The console VGA fonts come in two sets: Uni2 has all of Latin-1 but
 // approximates some symbols (double lines as single ones, triangles as
 // arrows); FullGreek draws the symbols true. Letters come from the first,
-// symbols from the second.
+// symbols from the second, which also fills the holes of the first (Uni2's
+// 8x14 has a blank pilcrow).
 static const font_recipe RECIPES[BUILT_FONT_COUNT] = {
     {"6x10", "6x10", 6, 10, LAYOUT_6X10, {{&MISC_6X10, 0, 0x10FFFF, FIT_SAME}, {}, {}}},
     {"8x8-1", "8x8_1", 8, 8, LAYOUT_8X8_1,
-     {{&VGA8_LATIN, 0, 0xFF, FIT_SAME}, {&VGA8_SYMBOLS, 0x100, 0x10FFFF, FIT_SAME}, {&VGA8_LATIN, 0x100, 0x10FFFF, FIT_SAME}}},
+     {{&VGA8_LATIN, 0, 0xFF, FIT_SAME}, {&VGA8_SYMBOLS, 0, 0x10FFFF, FIT_SAME}, {&VGA8_LATIN, 0x100, 0x10FFFF, FIT_SAME}}},
     {"8x8", "8x8", 8, 8, LAYOUT_FAMILY,
-     {{&VGA8_LATIN, 0, 0x17F, FIT_SAME}, {&VGA8_SYMBOLS, 0x180, 0x10FFFF, FIT_SAME}, {&VGA8_LATIN, 0x180, 0x10FFFF, FIT_SAME}}},
+     {{&VGA8_LATIN, 0, 0x17F, FIT_SAME}, {&VGA8_SYMBOLS, 0, 0x10FFFF, FIT_SAME}, {&VGA8_LATIN, 0x180, 0x10FFFF, FIT_SAME}}},
     {"8x10", "8x10", 8, 10, LAYOUT_FAMILY,
-     {{&VGA8_LATIN, 0, 0x17F, FIT_ADD_2}, {&VGA8_SYMBOLS, 0x180, 0x10FFFF, FIT_ADD_2}, {&VGA8_LATIN, 0x180, 0x10FFFF, FIT_ADD_2}}},
+     {{&VGA8_LATIN, 0, 0x17F, FIT_ADD_2}, {&VGA8_SYMBOLS, 0, 0x10FFFF, FIT_ADD_2}, {&VGA8_LATIN, 0x180, 0x10FFFF, FIT_ADD_2}}},
     {"8x12", "8x12", 8, 12, LAYOUT_FAMILY,
-     {{&VGA14_LATIN, 0, 0x17F, FIT_REMOVE_2}, {&VGA14_SYMBOLS, 0x180, 0x10FFFF, FIT_REMOVE_2}, {&VGA14_LATIN, 0x180, 0x10FFFF, FIT_REMOVE_2}}},
+     {{&VGA14_LATIN, 0, 0x17F, FIT_REMOVE_2}, {&VGA14_SYMBOLS, 0, 0x10FFFF, FIT_REMOVE_2}, {&VGA14_LATIN, 0x180, 0x10FFFF, FIT_REMOVE_2}}},
     {"8x14", "8x14", 8, 14, LAYOUT_FAMILY,
-     {{&VGA14_LATIN, 0, 0x17F, FIT_SAME}, {&VGA14_SYMBOLS, 0x180, 0x10FFFF, FIT_SAME}, {&VGA14_LATIN, 0x180, 0x10FFFF, FIT_SAME}}},
+     {{&VGA14_LATIN, 0, 0x17F, FIT_SAME}, {&VGA14_SYMBOLS, 0, 0x10FFFF, FIT_SAME}, {&VGA14_LATIN, 0x180, 0x10FFFF, FIT_SAME}}},
     {"8x16", "8x16", 8, 16, LAYOUT_FAMILY,
-     {{&VGA16_LATIN, 0, 0x17F, FIT_SAME}, {&VGA16_SYMBOLS, 0x180, 0x10FFFF, FIT_SAME}, {&VGA16_LATIN, 0x180, 0x10FFFF, FIT_SAME}}},
+     {{&VGA16_LATIN, 0, 0x17F, FIT_SAME}, {&VGA16_SYMBOLS, 0, 0x10FFFF, FIT_SAME}, {&VGA16_LATIN, 0x180, 0x10FFFF, FIT_SAME}}},
     {"16x22", "16x22", 16, 22, LAYOUT_16X22,
-     {{&TERMINUS_BOLD_24, 0, 0x10FFFF, FIT_WIDEN_CUT_2}, {&TERMINUS_BOLD_24_MORE, 0, 0x10FFFF, FIT_WIDEN_CUT_2},
-      {&MISC_10X20, 0, 0x10FFFF, FIT_CENTRE_BOLD}}},
+     {{&TERMINUS_BOLD_24, 0, 0x10FFFF, FIT_WIDEN_CUT_2}, {&TERMINUS_BOLD_24_LINES, 0x2500, 0x257F, FIT_WIDEN_CUT_2},
+      {&TERMINUS_BOLD_24_MORE, 0, 0x10FFFF, FIT_WIDEN_CUT_2}, {&MISC_10X20, 0, 0x10FFFF, FIT_CENTRE_BOLD}}},
 };
 
 // Characters drawn under another code point in some fonts.
@@ -94,23 +96,32 @@ static uint32_t code_alias(uint32_t code)
 // Decoded source fonts, each read once.
 static std::map<std::string, src_font> loaded_sources;
 
+// Directory the source paths are taken under ("" for the system's).
+static std::string source_root;
+
 static const src_font* source_get(const source_ref& ref, std::string& error)
 {
-    auto it = loaded_sources.find(ref.path);
+    std::string path = source_root + ref.path;
+    auto it = loaded_sources.find(path);
     if (it != loaded_sources.end())
         return &it->second;
     struct stat st;
-    if (stat(ref.path, &st) != 0) {
-        error = std::string(ref.path) + " is missing: install the Debian package " + ref.package;
+    if (stat(path.c_str(), &st) != 0) {
+        error = path + " is missing: install the Debian package " + ref.package;
         return nullptr;
     }
     src_font font;
-    std::string path = ref.path;
-    int failed = path.find(".pcf") != std::string::npos ? src_load_pcf(ref.path, font, error)
-                                                         : src_load_psf(ref.path, font, error);
+    int failed = path.find(".pcf") != std::string::npos ? src_load_pcf(path.c_str(), font, error)
+                                                         : src_load_psf(path.c_str(), font, error);
     if (failed)
         return nullptr;
     return &(loaded_sources[path] = font);
+}
+
+// Characters that are rightly drawn without ink.
+static int is_space(uint32_t code)
+{
+    return code == 0x20 || code == 0xA0 || (code >= 0x2000 && code <= 0x200B) || code == 0x3000;
 }
 
 // Box-drawing lines and block elements reach the cell's edges; the rest is text.
@@ -133,9 +144,10 @@ static glyph fit_glyph(const glyph& src, uint32_t code, fit_kind fit, const font
     case FIT_REMOVE_2:
         if (is_cell_glyph(code))
             return glyph_pad(src, 0, 0, -1, -1, EDGE_BLANK);
-        // One row from inside the small letters' body, then one from the
-        // ascender region (usually blank there, or part of a tall stem).
-        return glyph_remove_cheapest_row(glyph_remove_cheapest_row(src, 7, 10), 0, 4);
+        // One row from inside the small letters' body, then one from above
+        // it: the blank top row, or a repeated row of a capital's stems
+        // rather than a row of its accent.
+        return glyph_remove_cheapest_row(glyph_remove_cheapest_row(src, 7, 10), 0, 6);
     case FIT_WIDEN_CUT_2: {
         if (is_cell_glyph(code))
             return glyph_pad(src, 2, 2, -1, -1, EDGE_EXTEND);
@@ -153,21 +165,28 @@ static glyph fit_glyph(const glyph& src, uint32_t code, fit_kind fit, const font
     return src;
 }
 
-// The glyph a font's sources give for a code point, fitted to its cell.
+// The glyph a font's sources give for a code point, fitted to its cell. The
+// sources are searched for the character itself, then for its alias; only
+// then are a symbol's approximations accepted.
 static int glyph_from_sources(const font_recipe& r, uint32_t code, glyph& out, std::string& error)
 {
-    for (int pass = 0; pass < 2; pass++) {
-        uint32_t c = pass == 0 ? code : code_alias(code);
+    for (int pass = 0; pass < 4; pass++) {
+        uint32_t c = pass % 2 == 0 ? code : code_alias(code);
+        int approximate_ok = pass >= 2;
         if (c == 0)
-            break;
+            continue;
         for (const source_use& use : r.sources) {
             if (!use.ref || c < use.lo || c > use.hi)
                 continue;
             const src_font* font = source_get(*use.ref, error);
             if (!font)
                 return -1;
+            if (!approximate_ok && c >= 0x2000 && src_is_secondary(*font, c))
+                continue;
             glyph g;
-            if (glyph_from_source(*font, c, g)) {
+            // A blank glyph for a visible character is a hole in the source:
+            // the next source may fill it.
+            if (glyph_from_source(*font, c, g) && (glyph_ink(g) > 0 || is_space(c))) {
                 out = fit_glyph(g, code, use.fit, r);
                 return 1;
             }
@@ -233,6 +252,12 @@ static int build_font(const font_recipe& r, built_font& f, std::string& error)
             error = text;
             return 1;
         }
+        if (glyph_ink(g) == 0 && !is_space(code)) {
+            char text[96];
+            std::snprintf(text, sizeof text, "font %s: U+%04X (byte 0x%02X) came out blank", r.name, (unsigned)code, b);
+            error = text;
+            return 1;
+        }
         if (g.w != r.width || g.h != r.height) {
             char text[96];
             std::snprintf(text, sizeof text, "font %s: U+%04X fitted to %dx%d", r.name, (unsigned)code, g.w, g.h);
@@ -244,10 +269,49 @@ static int build_font(const font_recipe& r, built_font& f, std::string& error)
     return 0;
 }
 
-int build_fonts(built_font fonts[BUILT_FONT_COUNT], std::string& error)
+// The byte that shows a code point in a built font, or -1.
+static int byte_of(const built_font& f, uint32_t code)
 {
-    for (int i = 0; i < BUILT_FONT_COUNT; i++)
+    for (int b = 0; b < 256; b++)
+        if (f.codes[b] == code)
+            return b;
+    return -1;
+}
+
+static int row_ink(const glyph& g, int row)
+{
+    int n = 0;
+    for (int x = 0; x < g.w; x++)
+        n += g.px[row][x];
+    return n;
+}
+
+// In a small cell a source may draw A-ring exactly as A-circumflex (6x10
+// does): the ring is then closed at its top, from the row that closes it
+// below, so Danish and Swedish text stays readable.
+static void tell_ring_from_circumflex(built_font& f)
+{
+    int ring = byte_of(f, 0xC5), circumflex = byte_of(f, 0xC2);
+    if (ring < 0 || circumflex < 0 || !glyph_equal(f.glyphs[ring], f.glyphs[circumflex]))
+        return;
+    glyph& g = f.glyphs[ring];
+    int top = 0;
+    while (top < g.h && row_ink(g, top) == 0)
+        top++;
+    if (top + 2 >= g.h)
+        return;
+    for (int x = 0; x < g.w; x++)
+        g.px[top][x] = g.px[top + 2][x];
+    f.origin[ring] = ORIGIN_GENERATED;
+}
+
+int build_fonts(built_font fonts[BUILT_FONT_COUNT], const std::string& root, std::string& error)
+{
+    source_root = root;
+    for (int i = 0; i < BUILT_FONT_COUNT; i++) {
         if (build_font(RECIPES[i], fonts[i], error))
             return 1;
+        tell_ring_from_circumflex(fonts[i]);
+    }
     return 0;
 }

@@ -24,7 +24,8 @@ struct built_font {
     glyph_origin origin[256];     // where each glyph came from
 };
 
-// Builds all eight fonts in font-table order. 0 on success; otherwise error
-// names the missing file and the Debian package that provides it, or the
-// character no source could give.
-int build_fonts(built_font fonts[BUILT_FONT_COUNT], std::string& error);
+// Builds all eight fonts in font-table order from the font files under
+// `root` ("" for the installed system; another directory holding the same
+// paths for tests). 0 on success; otherwise error names the missing file and
+// the Debian package that provides it, or the character no source could give.
+int build_fonts(built_font fonts[BUILT_FONT_COUNT], const std::string& root, std::string& error);

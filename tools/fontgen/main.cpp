@@ -1,6 +1,7 @@
-// fontgen OUT_CPP SHEET_DIR: converts the bitmap fonts of the installed
-// Debian font packages into the glyph tables of the eight built-in fonts,
-// written as C++ source, and draws a contact sheet of each font.
+// fontgen OUT_CPP SHEET_DIR [ROOT]: converts the bitmap fonts of the
+// installed Debian font packages into the glyph tables of the eight built-in
+// fonts, written as C++ source, and draws a contact sheet of each font. ROOT,
+// for tests, is a directory standing in for "/" where the font files are read.
 #include <cstdio>
 #include <string>
 
@@ -53,12 +54,12 @@ static built_font fonts[BUILT_FONT_COUNT];
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: fontgen OUT_CPP SHEET_DIR\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: fontgen OUT_CPP SHEET_DIR [ROOT]\n");
         return 2;
     }
     std::string error;
-    if (build_fonts(fonts, error)) {
+    if (build_fonts(fonts, argc == 4 ? argv[3] : "", error)) {
         std::fprintf(stderr, "fontgen: %s\n", error.c_str());
         return 1;
     }

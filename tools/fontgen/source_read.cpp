@@ -41,6 +41,14 @@ int src_find(const src_font& font, uint32_t code)
     return it == font.by_code.end() ? -1 : it->second;
 }
 
+int src_is_secondary(const src_font& font, uint32_t code)
+{
+    int index = src_find(font, code);
+    if (index < 0 || (size_t)index >= font.first_code.size())
+        return 0;
+    return font.first_code[(size_t)index] != code;
+}
+
 int src_pixel(const src_font& font, int index, int x, int y)
 {
     if (index < 0 || index >= font.glyph_count || x < 0 || y < 0 || x >= font.width || y >= font.height)
@@ -351,6 +359,8 @@ int src_load_pcf(const char* path, src_font& font, std::string& error)
 
 // ---- PSF -------------------------------------------------------------------
 
+const uint32_t NO_CODE = 0xFFFFFFFFu;
+
 static uint32_t psf_u32(const std::vector<unsigned char>& d, size_t pos)
 {
     return pcf_u32_le(d, pos);
@@ -372,6 +382,16 @@ static int psf_utf8(const unsigned char* s, size_t left, uint32_t& code)
         code = (code << 6) | (s[i] & 0x3Fu);
     }
     return len;
+}
+
+// Records that glyph g shows a code point; the first glyph listed for a code
+// point keeps it.
+static void psf_map(src_font& font, uint32_t code, int g)
+{
+    if (font.first_code[(size_t)g] == NO_CODE)
+        font.first_code[(size_t)g] = code;
+    if (!font.by_code.count(code))
+        font.by_code[code] = g;
 }
 
 int src_load_psf(const char* path, src_font& font, std::string& error)
@@ -426,10 +446,11 @@ int src_load_psf(const char* path, src_font& font, std::string& error)
                 font.pixels[((size_t)g * height + y) * width + x] = (gb[y * row_bytes + x / 8] >> (7 - x % 8)) & 1;
     }
     table_start = glyph_start + (size_t)glyphs * row_bytes * height;
+    font.first_code.assign((size_t)glyphs, NO_CODE);
     if (!has_table) {
         // Without a table the glyph index is the code.
         for (int g = 0; g < glyphs; g++)
-            font.by_code[(uint32_t)g] = g;
+            psf_map(font, (uint32_t)g, g);
         return 0;
     }
     size_t p = table_start;
@@ -443,8 +464,8 @@ int src_load_psf(const char* path, src_font& font, std::string& error)
                     break;
                 if (v == 0xFFFE)
                     in_sequence = true;
-                else if (!in_sequence && !font.by_code.count(v))
-                    font.by_code[v] = g;
+                else if (!in_sequence)
+                    psf_map(font, v, g);
             }
         } else {
             while (p < data.size()) {
@@ -465,8 +486,8 @@ int src_load_psf(const char* path, src_font& font, std::string& error)
                     return 1;
                 }
                 p += len;
-                if (!in_sequence && !font.by_code.count(code))
-                    font.by_code[code] = g;
+                if (!in_sequence)
+                    psf_map(font, code, g);
             }
         }
     }
