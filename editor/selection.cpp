@@ -218,17 +218,66 @@ static void paste_node(const clip_node* node) {
     ed->cur_col += chars_insert(ed->cur_line, ed->cur_col, src->text, src->len);
 }
 
+// The whole lines of a paste (the nodes from first up to, not including,
+// end) go in front of the cursor line exactly as one line_insert per node
+// followed by a step down would put them, clamps included, but with a single
+// move of the table, so that pasting many lines near the top of a long
+// document stays quick. Lines that do not fit in the table or get no memory
+// are left out, with all that would follow them.
+static text_line** paste_records = nullptr;
+static int paste_records_cap = 0;
+
+static void paste_whole_lines(const clip_node* first, const clip_node* end) {
+    int count = 0;
+    for (const clip_node* n = first; n != end; n = n->next) count++;
+    int room = ed->max_lines - ed->line_count;
+    if (count > room) count = room;
+    if (count <= 0) return;
+    if (count > paste_records_cap) {
+        void* bigger = lines_realloc(paste_records, size_t(count) * sizeof(text_line*));
+        if (!bigger) return;
+        paste_records = static_cast<text_line**>(bigger);
+        paste_records_cap = count;
+    }
+    int made = 0;
+    for (const clip_node* n = first; made < count; n = n->next) {
+        const text_line* src = n->line;
+        int len = src && src->text ? src->len : 0;
+        text_line* rec = line_make();
+        char* text = rec ? static_cast<char*>(lines_alloc(size_t(len) + 1)) : nullptr;
+        if (!text) {
+            line_record_free(rec);
+            break;
+        }
+        if (len) memcpy(text, src->text, size_t(len));
+        text[len] = 0;
+        rec->text = text;
+        rec->len = rec->cap = uint16_t(len);
+        paste_records[made++] = rec;
+    }
+    if (made == 0) return;
+    int at = ed->cur_line;
+    view_state v = view_state_get();
+    for (int j = 0; j < made; j++) {
+        // Each insert puts the new line under the cursor, then clamps.
+        v.cur_line = at + j;
+        view_clamp_column(v, paste_records[j]->len, 1);
+        view_clamp_row(v, ed->line_count + j + 1);
+    }
+    v.cur_line = at + made;
+    lines_open_gap(at, made);
+    for (int j = 0; j < made; j++) ed->lines[at + j] = paste_records[j];
+    doc_modified = 1;
+    view_state_put(v);
+}
+
 void clip_paste() {
     if (!clipboard->head || ed->sel_active) return;
     const clip_node* node = clipboard->head;
     paste_node(node);
     // Without memory for the split the rest of the clipboard is not pasted.
     if (node->next && edit_newline_split() == 0) {
-        for (node = node->next; node != clipboard->tail; node = node->next) {
-            const text_line* src = node->line;
-            if (!line_insert(ed->cur_line, src && src->text ? src->text : "")) break;
-            ed->cur_line++;
-        }
+        paste_whole_lines(node->next, clipboard->tail);
         paste_node(clipboard->tail);
     }
     reflow_after_edit();

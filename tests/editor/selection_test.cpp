@@ -1,6 +1,7 @@
 // Selection following the cursor, copy, cut and paste.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "editor/cursor.h"
@@ -8,6 +9,7 @@
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
 #include "editor/selection.h"
+#include "editor/wrap.h"
 #include "model_fixture.h"
 #include "settings/settings.h"
 
@@ -327,5 +329,77 @@ TEST_F(SelectionTest, PasteWithoutMemoryKeepsTheDocumentWhole) {
         for (const std::string& s : doc_text()) all += s;
         EXPECT_EQ(all.substr(0, 5), "hello");
         EXPECT_EQ(all.substr(all.size() - 6), " world");
+    }
+}
+
+// The plain paste: one character insert per byte and one line insert per
+// whole line, each with its own clamps.
+static void ref_clip_paste() {
+    if (!clipboard->head || ed->sel_active) return;
+    auto paste_chars = [](const clip_node* n) {
+        const text_line* src = n->line;
+        if (!src || !src->text) return;
+        for (int i = 0; i < src->len; i++)
+            if (char_insert(ed->cur_line, ed->cur_col, (unsigned char)src->text[i]) == 0) ed->cur_col++;
+    };
+    paste_chars(clipboard->head);
+    if (clipboard->head->next) {
+        edit_newline();
+        for (const clip_node* n = clipboard->head->next; n != clipboard->tail; n = n->next) {
+            if (!line_insert(ed->cur_line, n->line->text ? n->line->text : "")) break;
+            ed->cur_line++;
+        }
+        paste_chars(clipboard->tail);
+    }
+    reflow_after_edit();
+    view_fix_column(1);
+    view_fix_row();
+}
+
+// One generated paste: a document, a clipboard copied from it, a cursor.
+static void paste_case_build(unsigned seed) {
+    std::mt19937 rng(seed);
+    ed->max_lines = MAX_LINES;
+    ed->max_line_len = MAX_LINE_LEN;
+    int count = 2 + int(rng() % 30);
+    std::vector<test_line> lines;
+    for (int i = 0; i < count; i++) {
+        std::string s;
+        int len = int(rng() % 25);
+        for (int k = 0; k < len; k++) s += rng() % 5 ? char('a' + rng() % 26) : ' ';
+        lines.push_back({s, rng() % 3 == 0});
+    }
+    doc_build_lines(lines);
+    active_settings.wrap_mode = int(rng() % 2);
+    active_settings.wrap_w = 5 + int(rng() % 20);
+    active_settings.screen_w = 1 + int(rng() % 40);
+    active_settings.screen_h = 1 + int(rng() % 12);
+    ed->sel_active = 1;
+    ed->sel_start_line = int(rng() % unsigned(count));
+    ed->sel_end_line = ed->sel_start_line + int(rng() % unsigned(count - ed->sel_start_line));
+    ed->sel_start_col = int(rng() % 20);
+    ed->sel_end_col = ed->sel_start_line == ed->sel_end_line ? ed->sel_start_col + 1 + int(rng() % 10)
+                                                              : int(rng() % 20);
+    sel_copy();
+    ed->cur_line = int(rng() % unsigned(count));
+    ed->cur_col = int(rng() % 28);
+    ed->top_line = int(rng() % unsigned(count));
+    ed->left_col = int(rng() % 30);
+    ed->want_col = int(rng() % 30);
+    ed->at_line_end = uint8_t(rng() % 2);
+    if (rng() % 4 == 0) ed->max_lines = count + int(rng() % 8);
+    if (rng() % 4 == 0) ed->max_line_len = 25 + int(rng() % 20);
+    doc_modified = 0;
+}
+
+TEST_F(SelectionTest, PasteMatchesThePlainAlgorithm) {
+    for (unsigned round = 0; round < 1500; round++) {
+        paste_case_build(round);
+        ref_clip_paste();
+        model_snapshot plain = snapshot_take();
+        paste_case_build(round);
+        clip_paste();
+        ASSERT_TRUE(model_consistent()) << "round " << round;
+        ASSERT_EQ(snapshot_take(), plain) << "round " << round;
     }
 }
