@@ -197,6 +197,44 @@ TEST(FontRead, BrokenFilesAreRefused)
     EXPECT_NE(error.find("none.psf"), std::string::npos);
 }
 
+TEST(FontRead, DamagedRealFontsAreReadSafely)
+{
+    // Every damage either decodes or is refused; under the sanitizers no
+    // read may leave the file's bytes.
+    temp_dir dir;
+    const char* const files[] = {"/usr/share/fonts/X11/misc/6x10.pcf.gz", "/usr/share/consolefonts/Uni2-VGA8.psf.gz",
+                                 "/usr/share/consolefonts/Uni2-TerminusBold24x12.psf.gz"};
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        std::vector<unsigned char> data;
+        std::string error;
+        ASSERT_EQ(src_read_file(file, data, error), 0) << error;
+        bool pcf = std::string(file).find(".pcf") != std::string::npos;
+        std::string path = dir.path + "/damaged";
+        unsigned seed = 12345;
+        for (int round = 0; round < 120; round++) {
+            std::string bytes(data.begin(), data.end());
+            if (round % 3 == 0) {
+                bytes.resize(bytes.size() * (size_t)round / 120);  // cut short
+            } else {
+                for (int k = 0; k < 8; k++) {
+                    seed = seed * 1103515245u + 12345u;
+                    size_t at = (seed >> 8) % (round % 3 == 1 ? 64 + bytes.size() / 16 : bytes.size());
+                    bytes[at] = (char)(seed >> 24);
+                }
+            }
+            ASSERT_TRUE(file_write(path, bytes));
+            src_font f;
+            int status = pcf ? src_load_pcf(path.c_str(), f, error) : src_load_psf(path.c_str(), f, error);
+            if (status == 0) {
+                EXPECT_EQ(f.pixels.size(), (size_t)f.glyph_count * f.width * f.height);
+                for (const auto& entry : f.by_code)
+                    ASSERT_LT(entry.second, f.glyph_count);
+            }
+        }
+    }
+}
+
 // One glyph of the BDF test font: its bounding box and rows, leftmost pixel first.
 struct bdf_glyph {
     unsigned code;

@@ -252,7 +252,7 @@ int src_load_pcf(const char* path, src_font& font, std::string& error)
     }
     bool compressed = (format & PCF_FORMAT_MASK) == PCF_COMPRESSED_METRICS;
     int glyphs = compressed ? pcf_i16(c) : pcf_i32(c);
-    if (glyphs <= 0 || glyphs > 200000) {
+    if (glyphs <= 0 || glyphs > 65536) {
         error = std::string(path) + ": bad glyph count";
         return 1;
     }
@@ -267,7 +267,8 @@ int src_load_pcf(const char* path, src_font& font, std::string& error)
         error = std::string(path) + ": truncated metrics";
         return 1;
     }
-    if (ascent < 0 || descent < 0 || ascent + descent <= 0 || ascent + descent > 64 || max_advance <= 0 || max_advance > 64) {
+    if (ascent < 0 || descent < 0 || ascent + descent <= 0 || ascent + descent > 64 || max_advance <= 0 || max_advance > 64 ||
+        (size_t)glyphs * max_advance * (ascent + descent) > ((size_t)64 << 20)) {
         error = std::string(path) + ": unusable font size";
         return 1;
     }
