@@ -137,14 +137,18 @@ static view_state run_clamps(const wrap_base& b, int index, int count, int place
     return v;
 }
 
-// A fresh buffer for a piece of len characters. Pieces are at most w long;
-// giving each buffer room for w lets later wraps reuse it.
-static char* piece_buffer(int len, int w) {
-    int cap = len > w ? len : w;
-    return static_cast<char*>(lines_alloc(size_t(cap) + 1));
+// Room a fresh piece buffer gets: a little over its length (never over the
+// width), so that the next re-wrap, which moves a few characters between
+// neighbouring pieces, can mostly keep the buffers.
+static int piece_capacity(int len, int w) {
+    int cap = len + 16;
+    if (cap > w) cap = w;
+    return cap > len ? cap : len;
 }
 
-static int piece_capacity(int len, int w) { return len > w ? len : w; }
+static char* piece_buffer(int len, int w) {
+    return static_cast<char*>(lines_alloc(size_t(piece_capacity(len, w)) + 1));
+}
 
 // Whether rec's buffer can take a piece of len characters without wasting
 // much (a buffer left from one long line is not kept for a short piece).
