@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <map>
 
 #include "tools/fontgen/layouts.h"
@@ -30,9 +31,9 @@ static const source_ref VGA16_SYMBOLS = {"/usr/share/consolefonts/FullGreek-VGA1
 
 // How a source glyph is brought to the built font's cell.
 enum fit_kind {
-    FIT_SAME,       // the cells are equal
-    FIT_ADD_2,      // 8x8 to 8x10: a row of room above and below
-    FIT_REMOVE_2,   // 8x14 to 8x12: two rows taken out where the glyph repeats itself
+    FIT_SAME,         // the cells are equal
+    FIT_ADD_2,        // 8x8 to 8x10: a row of room above and below
+    FIT_REMOVE_2,     // 8x14 to 8x12: two rows taken out where the glyph repeats itself
     FIT_WIDEN_CUT_2,  // 12x24 to 16x22: centred, the blank bottom row and one top row taken out
     FIT_CENTRE_BOLD,  // 10x20 to 16x22: centred on the same baseline, strokes widened to two pixels
 };
@@ -78,6 +79,8 @@ static const font_recipe RECIPES[BUILT_FONT_COUNT] = {
      {{&VGA14_LATIN, 0, 0x17F, FIT_SAME}, {&VGA14_SYMBOLS, 0, 0x10FFFF, FIT_SAME}, {&VGA14_LATIN, 0x180, 0x10FFFF, FIT_SAME}}},
     {"8x16", "8x16", 8, 16, LAYOUT_FAMILY,
      {{&VGA16_LATIN, 0, 0x17F, FIT_SAME}, {&VGA16_SYMBOLS, 0, 0x10FFFF, FIT_SAME}, {&VGA16_LATIN, 0x180, 0x10FFFF, FIT_SAME}}},
+    // Terminus Bold, with the true double lines of its FullGreek set, two
+    // suits from its Uni3 set, and misc-fixed 10x20 for what it lacks.
     {"16x22", "16x22", 16, 22, LAYOUT_16X22,
      {{&TERMINUS_BOLD_24, 0, 0x10FFFF, FIT_WIDEN_CUT_2}, {&TERMINUS_BOLD_24_LINES, 0x2500, 0x257F, FIT_WIDEN_CUT_2},
       {&TERMINUS_BOLD_24_MORE, 0, 0x10FFFF, FIT_WIDEN_CUT_2}, {&MISC_10X20, 0, 0x10FFFF, FIT_CENTRE_BOLD}}},
