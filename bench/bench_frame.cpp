@@ -1,0 +1,189 @@
+// Benchmark frame: one full editor frame (the editor picture, 24 rows of 53
+// characters with a selection across three lines, the cursor bar, and the
+// see-through keyboard with a highlighted cell) and one main menu frame (the
+// eight labels and the file-name field drawn over the menu picture) against
+// blitting the editor picture alone, in the same run, on the real SDL
+// screen with the dummy video driver and the staged pictures and skin. The
+// flip is left out of all three: on the dummy driver it measures SDL's
+// window emulation, not the frame. Run by hand; the ratios are the last
+// lines printed.
+#include "display/font.h"
+#include "display/palette.h"
+#include "display/screen.h"
+#include "editor/editor_screen.h"
+#include "editor/lines.h"
+#include "keyboard/osk.h"
+#include "settings/settings.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+const int TEXT_ROWS = 24;    // rows of the default grid
+const int TEXT_COLUMNS = 53; // columns of the default grid
+
+// Wall time summed over the iterations of the last run of a benchmark.
+struct timing {
+    double total; // seconds
+    long runs;    // iterations
+};
+timing blit_time, editor_time, menu_time;
+
+double now_s()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double mean_us(const timing& t)
+{
+    return t.runs > 0 ? t.total / (double)t.runs * 1e6 : 0.0;
+}
+
+// The main menu's items as it draws them: label, row, colour (the selected
+// item, "New", in cyan).
+struct menu_label {
+    const char* text; // label
+    int y;            // row of the label
+    int r, g, b;      // colour
+};
+const menu_label menu_labels[] = {
+    {"File: ", 10, 255, 255, 255}, {"Help", 30, 0, 255, 0},        {"New", 50, 0, 255, 255},
+    {"Load", 60, 255, 255, 255},   {"Save", 70, 255, 255, 255},    {"Settings", 90, 255, 255, 255},
+    {"Back", 100, 255, 255, 255},  {"Exit", 120, 255, 0, 0},
+};
+
+void BM_blit(benchmark::State& state)
+{
+    double t0 = now_s();
+    for (auto _ : state) {
+        show_background(editor_image);
+        benchmark::DoNotOptimize(screen->pixels);
+        benchmark::ClobberMemory();
+    }
+    blit_time = {now_s() - t0, (long)state.iterations()};
+}
+
+void BM_editor_frame(benchmark::State& state)
+{
+    double t0 = now_s();
+    for (auto _ : state) {
+        draw_document();
+        draw_cursor();
+        osk_move(-20, -20);
+        osk_draw(active_settings.transparent);
+        benchmark::DoNotOptimize(screen->pixels);
+        benchmark::ClobberMemory();
+    }
+    editor_time = {now_s() - t0, (long)state.iterations()};
+}
+
+void BM_menu_frame(benchmark::State& state)
+{
+    uint32_t colours[sizeof menu_labels / sizeof menu_labels[0]];
+    for (size_t i = 0; i < sizeof menu_labels / sizeof menu_labels[0]; i++)
+        colours[i] = map_rgb(menu_labels[i].r, menu_labels[i].g, menu_labels[i].b);
+    // The file-name field: the last 39 characters of the path, filled with
+    // spaces to 41.
+    char field[PATH_SIZE];
+    size_t n = std::strlen(file_path);
+    std::snprintf(field, sizeof field, "%-41.39s", n > 39 ? file_path + n - 39 : file_path);
+    double t0 = now_s();
+    for (auto _ : state) {
+        show_background(menu_image);
+        select_font(0);
+        for (size_t i = 0; i < sizeof menu_labels / sizeof menu_labels[0]; i++) {
+            draw_text(10, menu_labels[i].y, menu_labels[i].text, colours[i]);
+            if (i == 0)
+                draw_text(50, 10, field, colours[0]);
+        }
+        benchmark::DoNotOptimize(screen->pixels);
+        benchmark::ClobberMemory();
+    }
+    menu_time = {now_s() - t0, (long)state.iterations()};
+}
+
+BENCHMARK(BM_blit)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_editor_frame)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_menu_frame)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// The document of the measured frame: 24 full rows of words, a selection
+// from line 5, column 10 to line 7, column 20, the cursor at its end shown.
+void make_document()
+{
+    static const char words[] = "the quick brown fox jumps over a lazy dog near seven tall pines ";
+    for (int i = 0; i < TEXT_ROWS; i++) {
+        char line[TEXT_COLUMNS + 1];
+        for (int k = 0; k < TEXT_COLUMNS; k++)
+            line[k] = words[(i * 7 + k) % (sizeof words - 1)];
+        line[TEXT_COLUMNS] = 0;
+        line_set(i, line);
+    }
+    ed->sel_active = 1;
+    ed->sel_start_line = 5;
+    ed->sel_start_col = 10;
+    ed->sel_end_line = 7;
+    ed->sel_end_col = 20;
+    ed->cur_line = 7;
+    ed->cur_col = 20;
+    ed->cursor_moved = 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    // The pictures and the keyboard skin are read from the staged program
+    // directory, as the program reads them from its own.
+    if (chdir(IQ_STAGE_DIR) != 0) {
+        std::fprintf(stderr, "bench_frame: can't enter %s\n", IQ_STAGE_DIR);
+        return 1;
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "bench_frame: SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    char error[256];
+    if (!screen_open(error, sizeof error)) {
+        std::fprintf(stderr, "bench_frame: %s\n", error);
+        return 1;
+    }
+    editor_image = background_load("./editor.png", nullptr);
+    menu_image = background_load("./menu.png", nullptr);
+    if (!editor_image || !menu_image) {
+        std::fprintf(stderr, "bench_frame: the pictures are missing in %s (build the stage target)\n", IQ_STAGE_DIR);
+        return 1;
+    }
+    osk_load(); // ends the program with a message when the skin is missing
+    osk_init(screen);
+    osk_col = 2; // a direction held: the highlight of cell (2, 0) is drawn
+    osk_row = 0;
+
+    settings_zero();
+    if (!getcwd(app_dir, sizeof app_dir))
+        return 1;
+    settings_defaults(); // the editor picture, font 0, 53 x 24, see-through keyboard
+    editor_init();
+    make_document();
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    double blit = mean_us(blit_time), editor = mean_us(editor_time), menu = mean_us(menu_time);
+    double editor_ratio = blit > 0 ? editor / blit : 0.0;
+    double menu_ratio = blit > 0 ? menu / blit : 0.0;
+    std::printf("\nframe: editor picture blit %.1f us, editor frame %.1f us, main menu frame %.1f us\n", blit, editor,
+                menu);
+    std::printf("ratio editor frame: %.2f (target <= 4)\n", editor_ratio);
+    std::printf("ratio main menu frame: %.2f\n", menu_ratio);
+    std::printf("frame ratios: editor frame %.2f (<= 4), main menu frame %.2f\n", editor_ratio, menu_ratio);
+    return 0;
+}
