@@ -355,6 +355,9 @@ int browse_file(int mode)
             result = -1;
         } else {
             std::memcpy(text_dir, browser.browse_dir, std::strlen(browser.browse_dir) + 1);
+            // The document now is that file's own, not one made by New:
+            // saving it writes back without the overwrite question.
+            doc_is_new = 0;
             result = 1;
         }
     }

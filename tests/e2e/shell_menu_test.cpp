@@ -105,9 +105,13 @@ TEST_F(Menu, FileNameIsTypedOnTheKeyboardAndSavedInsideTheTextDirectory)
 {
     osk_typist t = typist();
     std::string script = boot() + key("UP") + key("UP") + key("SELECT") + "shot keyboard.png\n";
-    script += osk_code(t, KEY_CLEAR) + "shot cleared.png\n";
-    script += osk_type(t, "ab c.tx") + "shot typed.png\n";  // the space is not taken
-    script += osk_code(t, KEY_BACKSPACE) + osk_type(t, "xt!") + osk_code(t, KEY_BACKSPACE);
+    osk_code(script, t, KEY_CLEAR);
+    script += "shot cleared.png\n";
+    osk_type(script, t, "ab c.tx"); // the space is not taken
+    script += "shot typed.png\n";
+    osk_code(script, t, KEY_BACKSPACE);
+    osk_type(script, t, "xt!");
+    osk_code(script, t, KEY_BACKSPACE);
     script += key("MENU", 20, 100) + "shot hidden.png\n";    // hides the keyboard only
     script += key("X") + "shot x.png\n";                      // X on "File: ": nothing
     script += key("B") + "shot b.png\n";                      // B on "File: ": one character less
@@ -138,8 +142,10 @@ TEST_F(Menu, AccentedLettersGoIntoTheNameAsLatin1Bytes)
 {
     osk_typist t = typist();
     std::string name = "\xE9t\xE9 \xC9\xBC\xA3";  // small and capital e acute, 1/4, pound
-    std::string script = boot() + key("UP") + key("UP") + key("SELECT") + osk_code(t, KEY_CLEAR);
-    script += osk_type(t, name) + key("MENU", 20, 100) + "shot field.png\n";
+    std::string script = boot() + key("UP") + key("UP") + key("SELECT");
+    osk_code(script, t, KEY_CLEAR);
+    osk_type(script, t, name);
+    script += key("MENU", 20, 100) + "shot field.png\n";
     script += menu_choose(0, 4) + "wait " + std::to_string(NOTICE_MS) + "\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
@@ -162,7 +168,8 @@ TEST_F(Menu, NameTakesNoCharacterPastFiveHundredTen)
     ASSERT_EQ(name.size(), 505u);
 
     osk_typist t = typist();
-    std::string script = boot() + key("UP") + key("UP") + key("SELECT") + osk_type(t, "abcdefgh");
+    std::string script = boot() + key("UP") + key("UP") + key("SELECT");
+    osk_type(script, t, "abcdefgh");
     script += key("MENU", 20, 100) + "shot field.png\n" + menu_choose(0, 4) + "wait " +
               std::to_string(NOTICE_MS) + "\n";
     replay_result r = run(script);

@@ -56,14 +56,13 @@ static bool code_place(const osk_typist& t, int code, int& mode, int& row, int& 
     return false;
 }
 
-std::string osk_code(osk_typist& t, int code)
+void osk_code(std::string& s, osk_typist& t, int code)
 {
     int mode, row, col, slot;
     if (!code_place(t, code, mode, row, col, slot)) {
         ADD_FAILURE() << "no key for code " << code;
-        return "";
+        return;
     }
-    std::string s;
     while (t.page != mode / 2) {
         s += key("L", 20, 20);
         t.page = (t.page + 1) % 3;
@@ -81,19 +80,16 @@ std::string osk_code(osk_typist& t, int code)
     s += key(faces[slot], 20, 20);
     if (!dir.empty())
         s += "release " + dir + "\nwait 20\n";
-    return s;
 }
 
-std::string osk_type(osk_typist& t, const std::string& text)
+void osk_type(std::string& s, osk_typist& t, const std::string& text)
 {
-    std::string s;
     for (unsigned char c : text) {
         int code = c;
         if (c >= 0xA0)
             code = c >= 0xC0 ? 0xC300 | (c - 0x40) : 0xC200 | c;
-        s += osk_code(t, code);
+        osk_code(s, t, code);
     }
-    return s;
 }
 
 int colour_count(const shot_image& shot, int x, int y, int w, int h, unsigned rgb)

@@ -34,11 +34,13 @@ struct osk_typist {
     int shift; // 0 or 1
 };
 osk_typist typist();
-// Script: types the bytes of text on the shown keyboard with the pad; bytes
-// 0xA0..0xFF are the accented keys. Changes page and shift as needed.
-std::string osk_type(osk_typist& t, const std::string& text);
-// Script: one key code of the layouts (KEY_CLEAR, KEY_BACKSPACE, ...).
-std::string osk_code(osk_typist& t, int code);
+// Appends to script the presses that type the bytes of text on the shown
+// keyboard with the pad; bytes 0xA0..0xFF are the accented keys. Changes page
+// and shift as needed. (The typist's state follows the script, so the calls
+// append in order rather than return pieces.)
+void osk_type(std::string& script, osk_typist& t, const std::string& text);
+// Appends the presses of one key code of the layouts (KEY_CLEAR, ...).
+void osk_code(std::string& script, osk_typist& t, int code);
 
 // Pixels of the colour inside the box.
 int colour_count(const shot_image& shot, int x, int y, int w, int h, unsigned rgb);

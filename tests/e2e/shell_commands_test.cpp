@@ -1,0 +1,344 @@
+// New, Load, Save and Exit through inkquill-replay: every answer to every
+// question, the overwrite question, failed saves and loads, on real files.
+#include "tests/e2e/shell_support.h"
+
+#include "keyboard/layout.h"
+
+#include <unistd.h>
+
+namespace {
+
+class Commands : public ShellTest {};
+
+const std::string NOTICE = "wait " + std::to_string(NOTICE_MS) + "\n";
+const std::string LAUNCHER = "chdir /usr/gp2x\nexec /usr/gp2x/gp2xmenu\n";
+
+// From the menu (with "New" selected): leave, type a space in the editor,
+// come back. The menu then still selects "New".
+std::string modify()
+{
+    return key("A", 20, 100) + key("B") + key("MENU", 20, 100);
+}
+
+// The main menu items by index, reached with DOWN from "New".
+std::string from_new_to(int item)
+{
+    std::string s;
+    for (int i = 2; i < item; i++)
+        s += key("DOWN");
+    return s;
+}
+
+// Names the document name (a bare name) in the file-name field, starting
+// with "New" selected and ending with "File: " selected.
+std::string name_document(const std::string& name)
+{
+    osk_typist t = typist();
+    std::string s = key("UP") + key("UP") + key("SELECT");
+    osk_code(s, t, KEY_CLEAR);
+    osk_type(s, t, name);
+    return s + key("MENU", 20, 100);
+}
+
+bool question_shown(const shot_image& s)
+{
+    std::string why;
+    bool ok = text_shown(s, 150, 60, "Save changes ? X Save ", RED, &why) &&
+              text_shown(s, 150, 70, "B ignore, A cancel", RED, &why);
+    if (!ok)
+        ADD_FAILURE() << why;
+    return ok;
+}
+
+bool notice_shown(const shot_image& s, const char* text, unsigned colour)
+{
+    std::string why;
+    bool ok = text_shown(s, 150, 60, text, colour, &why);
+    if (!ok)
+        ADD_FAILURE() << text << ": " << why;
+    return ok;
+}
+
+// Buttons that drop the changes at the save question: all but X and A.
+const char* const DROPPING[] = {"B", "UP", "DOWN", "LEFT", "L", "R", "MENU", "SELECT", "Y", "VOLUP", "VOLDOWN", "CLICK"};
+
+TEST_F(Commands, NewAsksAboutChangesAndActsOnEachAnswer)
+{
+    std::vector<std::string> answers = {"X", "A"};
+    for (const char* b : DROPPING)
+        answers.push_back(b);
+    for (const std::string& answer : answers) {
+        SCOPED_TRACE(answer);
+        bool saved = answer == "X"; // the changed document reached txt/newfile.txt
+        bool kept = answer == "A";  // the changed document is still the one edited
+        std::remove(at("txt/newfile.txt").c_str());
+        std::string script = boot() + "dump empty.txt\n" + modify() + "dump changed.txt\n" + key("X") +
+                             "shot question.png\n" + key(answer) + NOTICE + "dump after.txt\nshot after.png\nwait 10\n";
+        replay_result r = run(script);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_TRUE(question_shown(shot("question.png")));
+        EXPECT_NE(file_read(at("changed.txt")), file_read(at("empty.txt")));
+        EXPECT_EQ(file_exists(at("txt/newfile.txt")), saved);
+        if (saved) {
+            EXPECT_EQ(file_read(at("txt/newfile.txt")), file_read(at("changed.txt")));
+        }
+        EXPECT_EQ(file_read(at("after.txt")), file_read(at(kept ? "changed.txt" : "empty.txt")));
+        EXPECT_EQ(r.log, saved ? "sleep 1\nexit 3\n" : "exit 3\n");
+        EXPECT_TRUE(background_is(shot("after.png"), picture("editor.png"))) << "New always returns to the editor";
+    }
+}
+
+TEST_F(Commands, ExitAsksAboutChangesThenForX)
+{
+    std::vector<std::string> answers = {"X", "A"};
+    for (const char* b : DROPPING)
+        answers.push_back(b);
+    for (const std::string& answer : answers) {
+        SCOPED_TRACE(answer);
+        std::remove(at("txt/newfile.txt").c_str());
+        std::string script = boot() + modify() + from_new_to(7) + key("X") + "shot question.png\n" + key(answer) +
+                             NOTICE + "shot exit.png\n" + key("X") + "wait 100\nshot menu.png\nwait 10\n";
+        replay_result r = run(script);
+        EXPECT_TRUE(question_shown(shot("question.png")));
+        if (answer == "A") {
+            // Cancelled at once: the A still held then leaves the menu too.
+            EXPECT_EQ(r.status, 3);
+            EXPECT_FALSE(file_exists(at("txt/newfile.txt")));
+            EXPECT_TRUE(background_is(shot("exit.png"), picture("editor.png")));
+            EXPECT_EQ(r.log, "exit 3\n");
+            continue;
+        }
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(notice_shown(shot("exit.png"), "Press X to exit !", RED));
+        EXPECT_EQ(file_exists(at("txt/newfile.txt")), answer == "X");
+        EXPECT_EQ(r.log, std::string(answer == "X" ? "sleep 1\n" : "") + LAUNCHER + "exit 0\n");
+    }
+}
+
+TEST_F(Commands, ExitAnsweredWithAnythingButXStaysInTheMenu)
+{
+    for (const char* answer : {"A", "B", "UP", "MENU", "SELECT", "L"}) {
+        SCOPED_TRACE(answer);
+        replay_result r = run(boot() + from_new_to(7) + key("X") + "shot asked.png\n" + key(answer, 20, 100) +
+                              "shot after.png\nwait 10\n");
+        EXPECT_EQ(r.status, 3);
+        EXPECT_TRUE(notice_shown(shot("asked.png"), "Press X to exit !", RED)) << "an unchanged document is not asked about";
+        EXPECT_EQ(menu_selected(shot("after.png")), 7);
+        EXPECT_TRUE(background_is(shot("after.png"), picture("menu.png")));
+        EXPECT_EQ(r.log, "exit 3\n");
+    }
+}
+
+TEST_F(Commands, LoadAsksAboutChangesBeforeTheBrowser)
+{
+    struct {
+        const char* answer;
+        bool saved;   // the changes were saved first
+        bool browser; // the browser opened; A instead leaves the menu as well
+    } cases[] = {{"X", true, true}, {"A", false, false}, {"B", false, true}, {"R", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::remove(at("txt/newfile.txt").c_str());
+        replay_result r = run(boot() + modify() + from_new_to(3) + key("X") + "shot question.png\n" +
+                              key(c.answer) + NOTICE + "shot after.png\nwait 10\n");
+        EXPECT_EQ(r.status, 3);
+        EXPECT_TRUE(question_shown(shot("question.png")));
+        EXPECT_EQ(file_exists(at("txt/newfile.txt")), c.saved);
+        shot_image after = shot("after.png");
+        EXPECT_TRUE(background_is(after, picture(c.browser ? "help.png" : "editor.png")));
+    }
+}
+
+TEST_F(Commands, UnchangedDocumentIsNeverAskedAbout)
+{
+    // New goes straight back to the editor, Load straight to the browser.
+    replay_result r = run(boot() + key("X", 20, 100) + "shot new.png\n" + key("MENU", 20, 100) + key("DOWN") +
+                          key("X", 20, 100) + "shot load.png\nwait 10\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(background_is(shot("new.png"), picture("editor.png")));
+    EXPECT_TRUE(background_is(shot("load.png"), picture("help.png")));
+    EXPECT_EQ(r.log, "exit 3\n");
+}
+
+TEST_F(Commands, SavingANewDocumentWithoutAFileAsksNothingAndClearsTheNewFlag)
+{
+    std::string script = boot() + modify() + from_new_to(4) + key("X") + "shot saved.png\n" + NOTICE + key("X") +
+                         NOTICE + "shot again.png\ndump doc.txt\nwait 10\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(notice_shown(shot("saved.png"), "File saved !", YELLOW));
+    // The second save found the file but asked nothing: the document was no
+    // longer new.
+    EXPECT_EQ(colour_count(shot("again.png"), 150, 60, 150, 20, RED), 0);
+    EXPECT_EQ(menu_selected(shot("again.png")), 4);
+    EXPECT_EQ(r.log, "sleep 1\nsleep 1\nexit 3\n");
+    EXPECT_EQ(file_read(at("txt/newfile.txt")), file_read(at("doc.txt")));
+    EXPECT_EQ(file_read(at("doc.txt")).substr(0, 3), " \r\n") << "the typed space";
+}
+
+TEST_F(Commands, OverwriteQuestionForANewDocumentWhoseFileExists)
+{
+    struct {
+        const char* answer;
+        bool written;
+        bool menu_open; // A cancels without waiting for its release: it leaves the menu too
+    } cases[] = {{"X", true, true}, {"B", false, true}, {"A", false, false}, {"UP", false, true}, {"MENU", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ASSERT_TRUE(file_write(at("txt/old.txt"), "old\n"));
+        std::string script = boot() + name_document("old.txt") + key("DOWN") + key("DOWN") + key("DOWN") +
+                             key("DOWN") + key("X") + "shot asked.png\n" + key(c.answer, 20, 200) +
+                             "shot after.png\ndump doc.txt\n" + NOTICE;
+        replay_result r = run(script);
+        EXPECT_EQ(r.status, 3);
+        std::string why;
+        EXPECT_TRUE(text_shown(shot("asked.png"), 150, 60, "X overwrite ? B cancel", RED, &why)) << why;
+        EXPECT_EQ(file_read(at("txt/old.txt")), c.written ? file_read(at("doc.txt")) : "old\n");
+        EXPECT_EQ(r.log, c.written ? "sleep 1\nexit 3\n" : "exit 3\n") << "a cancel shows no notice";
+        shot_image after = shot("after.png");
+        EXPECT_EQ(background_is(after, picture("menu.png")), c.menu_open);
+        if (c.menu_open && !c.written) {
+            EXPECT_EQ(colour_count(after, 150, 60, 150, 20, RED), 0) << "the question is gone";
+        }
+    }
+}
+
+TEST_F(Commands, OverwriteQuestionLooksWhereSavingWrites)
+{
+    // A bare name is saved inside the text directory, so a file of that name
+    // in the working directory does not count, and one in txt/ does.
+    ASSERT_TRUE(file_write(at("old.txt"), "in the program directory\n"));
+    replay_result r = run(boot() + name_document("old.txt") + key("DOWN") + key("DOWN") + key("DOWN") +
+                          key("DOWN") + key("X") + "shot saved.png\n" + NOTICE + "dump doc.txt\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(notice_shown(shot("saved.png"), "File saved !", YELLOW));
+    EXPECT_EQ(r.log, "sleep 1\nexit 3\n");
+    EXPECT_EQ(file_read(at("txt/old.txt")), file_read(at("doc.txt")));
+    EXPECT_EQ(file_read(at("old.txt")), "in the program directory\n");
+}
+
+TEST_F(Commands, DecliningTheOverwriteCancelsTheCommandAndKeepsTheText)
+{
+    struct {
+        int item;           // New, Load or Exit
+        const char* refuse; // answer to the overwrite question
+        bool menu_open;     // the menu is still up afterwards
+    } cases[] = {{2, "B", false}, {3, "B", true}, {7, "B", true}, {7, "UP", true}, {3, "A", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.item) + " " + c.refuse);
+        ASSERT_TRUE(file_write(at("txt/old.txt"), "old\n"));
+        // Name the document, then change it: the menu comes back on "File: ".
+        std::string script = boot() + name_document("old.txt") + key("A", 20, 100) + key("B") +
+                             key("MENU", 20, 100) + "dump changed.txt\n";
+        for (int i = 0; i < c.item; i++)
+            script += key("DOWN");
+        script += key("X") + key("X") + "shot overwrite.png\n" + key(c.refuse, 20, 200) + "shot after.png\n" +
+                  "dump after.txt\n" + NOTICE;
+        replay_result r = run(script);
+        EXPECT_EQ(r.status, 3) << "Exit did not end the program";
+        std::string why;
+        EXPECT_TRUE(text_shown(shot("overwrite.png"), 150, 60, "X overwrite ? B cancel", RED, &why)) << why;
+        EXPECT_EQ(file_read(at("txt/old.txt")), "old\n");
+        EXPECT_EQ(file_read(at("after.txt")), file_read(at("changed.txt"))) << "the changes are still there";
+        EXPECT_EQ(file_read(at("after.txt")).substr(0, 3), " \r\n");
+        shot_image after = shot("after.png");
+        EXPECT_EQ(background_is(after, picture("menu.png")), c.menu_open);
+        if (c.menu_open) {
+            EXPECT_EQ(menu_selected(after), c.item);
+            EXPECT_EQ(colour_count(after, 150, 60, 150, 20, RED), 0) << "no further question";
+        }
+        EXPECT_EQ(r.log, "exit 3\n");
+    }
+}
+
+TEST_F(Commands, FailedSaveIsReportedAndLeavesTheOldFileAlone)
+{
+    // The text directory is really a regular file: nothing can be written
+    // inside it.
+    ASSERT_TRUE(file_write(at("plain"), "keep me\n"));
+    config("kio_txtdir=" + at("plain") + "\n");
+    replay_result r = run(boot() + modify() + from_new_to(4) + key("X") + "shot failed.png\n" + NOTICE +
+                          "shot after.png\nwait 10\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(notice_shown(shot("failed.png"), "Can't save file !", RED));
+    EXPECT_EQ(menu_selected(shot("after.png")), 4);
+    EXPECT_EQ(r.log, "sleep 1\nexit 3\n");
+    EXPECT_EQ(file_read(at("plain")), "keep me\n");
+}
+
+TEST_F(Commands, FailedSaveInsideTheQuestionStopsTheCommand)
+{
+    ASSERT_TRUE(file_write(at("plain"), "keep me\n"));
+    config("kio_txtdir=" + at("plain") + "\n");
+    for (int item : {2, 3, 7}) {
+        SCOPED_TRACE(item);
+        replay_result r = run(boot() + modify() + from_new_to(item) + key("X") + key("X") + "shot failed.png\n" +
+                              NOTICE + "shot after.png\ndump after.txt\nwait 10\n");
+        EXPECT_EQ(r.status, 3);
+        EXPECT_TRUE(notice_shown(shot("failed.png"), "Can't save file !", RED));
+        EXPECT_EQ(file_read(at("after.txt")).substr(0, 3), " \r\n") << "the changes are kept";
+        EXPECT_EQ(r.log, "sleep 1\nexit 3\n");
+        if (item != 2) {
+            EXPECT_EQ(menu_selected(shot("after.png")), item);
+            EXPECT_EQ(colour_count(shot("after.png"), 150, 60, 150, 20, RED), 0);
+        }
+        EXPECT_EQ(file_read(at("plain")), "keep me\n");
+    }
+}
+
+TEST_F(Commands, SavingALoadedDocumentWritesAtOnce)
+{
+    ASSERT_TRUE(file_write(at("txt/a.txt"), "hello\n"));
+    // Load a.txt (entry 1 after ".."), change it, save over it: no question.
+    replay_result r = run(boot() + key("DOWN") + key("X", 20, 100) + key("DOWN") + key("X") + NOTICE + key("B") +
+                          key("MENU", 20, 100) + key("DOWN") + key("X") + "shot saved.png\n" + NOTICE +
+                          "dump doc.txt\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(notice_shown(shot("saved.png"), "File saved !", YELLOW));
+    EXPECT_EQ(r.log, "sleep 1\nsleep 1\nexit 3\n");
+    EXPECT_EQ(file_read(at("txt/a.txt")), file_read(at("doc.txt")));
+    EXPECT_EQ(file_read(at("doc.txt")).substr(0, 8), " hello\r\n");
+}
+
+TEST_F(Commands, LoadReportsSuccessAndFailureAndNothingWhenLeft)
+{
+    // The text directory holds one entry after "..": a file, or a link to
+    // nothing, whose status cannot be read.
+    struct {
+        bool broken;        // the entry is the dangling link
+        const char* choose; // button pressed on it
+        const char* notice; // null: none
+        unsigned colour;
+        bool menu_open;
+    } cases[] = {{false, "X", "File loaded !", YELLOW, false},
+                 {true, "B", "Can't load file !", RED, true},
+                 {false, "A", nullptr, 0, true},
+                 {false, "MENU", nullptr, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choose);
+        std::remove(at("txt/a.txt").c_str());
+        std::remove(at("txt/broken").c_str());
+        if (c.broken)
+            ASSERT_EQ(symlink(at("txt/no-such-file").c_str(), at("txt/broken").c_str()), 0);
+        else
+            ASSERT_TRUE(file_write(at("txt/a.txt"), "hello\r\n"));
+        std::string script = boot() + key("DOWN") + key("X", 20, 100) + key("DOWN") + key(c.choose) +
+                             "shot notice.png\n" + NOTICE + "shot after.png\ndump doc.txt\nwait 10\n";
+        replay_result r = run(script);
+        EXPECT_EQ(r.status, 3);
+        if (c.notice) {
+            EXPECT_TRUE(notice_shown(shot("notice.png"), c.notice, c.colour));
+        }
+        EXPECT_EQ(r.log, c.notice ? "sleep 1\nexit 3\n" : "exit 3\n");
+        shot_image after = shot("after.png");
+        EXPECT_EQ(background_is(after, picture("menu.png")), c.menu_open);
+        if (c.menu_open) {
+            EXPECT_EQ(menu_selected(after), 3);
+        } else {
+            EXPECT_TRUE(background_is(after, picture("editor.png")));
+            EXPECT_EQ(file_read(at("doc.txt")).substr(0, 7), "hello\r\n");
+        }
+    }
+}
+
+} // namespace
