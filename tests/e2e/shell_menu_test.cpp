@@ -122,11 +122,9 @@ TEST_F(Menu, FileNameIsTypedOnTheKeyboardAndSavedInsideTheTextDirectory)
 
     std::string why;
     shot_image keyboard = shot("keyboard.png"), hidden = shot("hidden.png");
-    int differs = 0;
-    for (int y = 72; y < 218; y += 4)
-        for (int x = 152; x < 298; x += 4)
-            differs += shot_pixel(keyboard, x, y) != shot_pixel(hidden, x, y);
-    EXPECT_GT(differs, 100) << "the keyboard was drawn, then hidden";
+    shot_image menu = picture("menu.png");
+    EXPECT_GT(box_differs(keyboard, menu, 150, 70, 150, 150), 5000) << "the keyboard is drawn";
+    EXPECT_EQ(box_differs(hidden, menu, 150, 70, 150, 150), 0) << "and hidden again";
     EXPECT_EQ(menu_selected(hidden), 0) << "the menu stays open";
     EXPECT_TRUE(text_shown(shot("cleared.png"), 50, 10, padded("_", 41), CYAN, &why)) << why;
     EXPECT_TRUE(text_shown(shot("typed.png"), 50, 10, padded("abc.tx_", 41), CYAN, &why)) << why;

@@ -179,6 +179,21 @@ int settings_selected(const shot_image& shot)
     return cyan_row(shot, 10, 84, ys, 16);
 }
 
+bool same_565(unsigned p, unsigned q)
+{
+    return ((p >> 19) & 0x1F) == ((q >> 19) & 0x1F) && ((p >> 10) & 0x3F) == ((q >> 10) & 0x3F) &&
+           ((p >> 3) & 0x1F) == ((q >> 3) & 0x1F);
+}
+
+int box_differs(const shot_image& shot, const shot_image& picture, int x, int y, int w, int h)
+{
+    int n = 0;
+    for (int yy = y; yy < y + h; yy++)
+        for (int xx = x; xx < x + w; xx++)
+            n += !same_565(shot_pixel(shot, xx, yy), shot_pixel(picture, xx, yy));
+    return n;
+}
+
 bool background_is(const shot_image& shot, const shot_image& picture)
 {
     if (!shot.ok || !picture.ok)
@@ -187,11 +202,7 @@ bool background_is(const shot_image& shot, const shot_image& picture)
     // The bottom band and the right edge, where no list text is drawn.
     for (int y = 222; y < 240; y += 3)
         for (int x = 0; x < 320; x += 3) {
-            unsigned p = shot_pixel(shot, x, y), q = shot_pixel(picture, x, y);
-            // Compare as RGB565, the screen's depth.
-            bool eq = ((p >> 19) & 0x1F) == ((q >> 19) & 0x1F) && ((p >> 10) & 0x3F) == ((q >> 10) & 0x3F) &&
-                      ((p >> 3) & 0x1F) == ((q >> 3) & 0x1F);
-            same += eq;
+            same += same_565(shot_pixel(shot, x, y), shot_pixel(picture, x, y));
             total++;
         }
     return same * 10 >= total * 9;

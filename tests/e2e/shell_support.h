@@ -57,6 +57,11 @@ int menu_selected(const shot_image& shot);
 int browser_selected_row(const shot_image& shot);
 // Index of the settings item drawn in cyan, -1 when none or several.
 int settings_selected(const shot_image& shot);
+// Whether two pixels are the same colour at the screen's depth (RGB565):
+// shots are widened from it, the pictures are full truecolour.
+bool same_565(unsigned p, unsigned q);
+// Pixels of the box where the shot differs from the picture at that depth.
+int box_differs(const shot_image& shot, const shot_image& picture, int x, int y, int w, int h);
 // Whether the screen outside the keyboard square looks like the picture:
 // used to tell which screen is up (menu.png, help.png, editor.png).
 bool background_is(const shot_image& shot, const shot_image& picture);

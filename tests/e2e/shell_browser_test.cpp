@@ -1,0 +1,429 @@
+// The file browser through inkquill-replay: order, moving, entering and
+// leaving directories, letter search, deleting, touch, what it remembers,
+// and paths too long for its buffers.
+#include "tests/e2e/shell_support.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+class Browser : public ShellTest {
+protected:
+    void make_dir(const std::string& rel) { ASSERT_EQ(mkdir(at(rel).c_str(), 0755), 0) << rel; }
+    void make_file(const std::string& rel, const std::string& bytes = "x\n") { ASSERT_TRUE(file_write(at(rel), bytes)); }
+    // Checks rows 0.. of a shot against names, the row `selected` in cyan,
+    // and no text below them.
+    void expect_rows(const std::string& shot_name, const std::vector<std::string>& names, int selected)
+    {
+        SCOPED_TRACE(shot_name);
+        shot_image s = shot(shot_name);
+        for (size_t i = 0; i < names.size() && i < 20; i++) {
+            std::string why;
+            EXPECT_TRUE(text_shown(s, 0, 15 + 10 * (int)i, padded(names[i], 30), (int)i == selected ? CYAN : WHITE, &why))
+                << "row " << i << " " << names[i] << ": " << why;
+        }
+        for (size_t i = names.size(); i < 20; i++)
+            EXPECT_EQ(colour_count(s, 0, 15 + 10 * (int)i, 180, 10, WHITE) + colour_count(s, 0, 15 + 10 * (int)i, 180, 10, CYAN), 0)
+                << "row " << i << " is empty";
+    }
+};
+
+const std::string NOTICE = "wait " + std::to_string(NOTICE_MS) + "\n";
+
+// From start-up: "Load" and into the browser.
+std::string open_browser()
+{
+    return boot() + key("DOWN") + key("X", 20, 100);
+}
+
+std::string repeat(const std::string& piece, int n)
+{
+    std::string s;
+    for (int i = 0; i < n; i++)
+        s += piece;
+    return s;
+}
+
+std::vector<std::string> numbered(const char* prefix, int from, int to)
+{
+    std::vector<std::string> out;
+    char buf[32];
+    for (int i = from; i <= to; i++) {
+        std::snprintf(buf, sizeof buf, "%s%02d", prefix, i);
+        out.push_back(buf);
+    }
+    return out;
+}
+
+TEST_F(Browser, FirstVisitListsParentThenDirectoriesThenFiles)
+{
+    make_dir("txt/zeta");
+    make_dir("txt/Alpha");
+    make_file("txt/b.txt");
+    make_file("txt/A.txt");
+    make_file("txt/.hidden");
+    replay_result r = run(open_browser() + "shot list.png\nwait 10\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(background_is(shot("list.png"), picture("help.png")));
+    expect_rows("list.png", {"..", "Alpha/", "zeta/", "A.txt", "b.txt"}, 0);
+}
+
+TEST_F(Browser, SelectionStopsAtTheEndsAndTheWindowFollows)
+{
+    for (const std::string& n : numbered("f", 1, 11))
+        make_file("txt/" + n);
+    struct {
+        std::string keys;
+        int selected; // entry index
+    } steps[] = {
+        {key("UP"), 0}, {repeat(key("DOWN"), 8), 8}, {key("RIGHT"), 11}, {key("DOWN"), 11}, {key("LEFT"), 1},
+        {key("LEFT"), 0},
+    };
+    std::string script = open_browser();
+    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; i++)
+        script += steps[i].keys + "shot s" + std::to_string(i) + ".png\n";
+    replay_result r = run(script + "wait 10\n");
+    EXPECT_EQ(r.status, 3);
+    std::vector<std::string> names = {".."};
+    for (const std::string& n : numbered("f", 1, 11))
+        names.push_back(n);
+    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; i++)
+        expect_rows("s" + std::to_string(i) + ".png", names, steps[i].selected);
+}
+
+TEST_F(Browser, LongListScrollsWithTheSelection)
+{
+    for (const std::string& n : numbered("f", 1, 40))
+        make_file("txt/" + n);
+    // Entry i is f<i>. To 25 (the window then starts at 6), LEFT to 15.
+    std::string script = open_browser() + key("RIGHT") + key("RIGHT") + repeat(key("DOWN"), 5) + "shot at25.png\n" +
+                         key("LEFT") + "shot at15.png\n" + repeat(key("DOWN"), 30) + "shot last.png\nwait 10\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    expect_rows("at25.png", numbered("f", 6, 25), 19);
+    expect_rows("at15.png", numbered("f", 6, 25), 9);
+    expect_rows("last.png", numbered("f", 21, 40), 19);
+}
+
+TEST_F(Browser, LeavingADirectorySelectsItInTheFourthRow)
+{
+    make_dir("tree");
+    for (const std::string& n : numbered("d", 0, 49))
+        make_dir("tree/" + n);
+    config("kio_txtdir=" + at("tree/") + "\n");
+    // Entry 21 is d20/: enter it, come back up with Y, enter again, come
+    // back with X on "..".
+    std::string script = open_browser() + key("RIGHT") + key("RIGHT") + key("DOWN") + key("X") + "shot inside.png\n" +
+                         key("Y") + "shot up.png\n" + key("X") + key("X") + "shot up2.png\nwait 10\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    expect_rows("inside.png", {".."}, 0);
+    std::vector<std::string> window;
+    for (const std::string& n : numbered("d", 17, 36))
+        window.push_back(n + "/");
+    expect_rows("up.png", window, 3);
+    expect_rows("up2.png", window, 3);
+}
+
+TEST_F(Browser, GoingUpFromTheTextDirectorySelectsTxt)
+{
+    replay_result r = run(open_browser() + key("Y") + "shot parent.png\nwait 10\n");
+    EXPECT_EQ(r.status, 3);
+    shot_image s = shot("parent.png");
+    std::string why;
+    EXPECT_EQ(browser_selected_row(s), 2);
+    EXPECT_TRUE(text_shown(s, 0, 15, padded("..", 30), WHITE, &why)) << why;
+    EXPECT_TRUE(text_shown(s, 0, 25, padded("graphics/", 30), WHITE, &why)) << why;
+    EXPECT_TRUE(text_shown(s, 0, 35, padded("txt/", 30), CYAN, &why)) << why;
+}
+
+TEST_F(Browser, RelativeDotAndTheRootCannotBeLeft)
+{
+    for (const char* start : {"./", "/"}) {
+        SCOPED_TRACE(start);
+        config(std::string("kio_txtdir=") + start + "\n");
+        replay_result r = run(open_browser() + "shot before.png\n" + key("Y") + "shot y.png\n" + key("X") +
+                              "shot x.png\nwait 10\n");
+        EXPECT_EQ(r.status, 3);
+        shot_image before = shot("before.png");
+        std::string why;
+        bool parent_first = text_shown(before, 0, 15, padded("..", 30), CYAN, &why);
+        EXPECT_EQ(parent_first, std::string(start) == "./") << "\"/\" has no \"..\"";
+        for (const char* after : {"y.png", "x.png"}) {
+            if (std::string(start) == "/" && std::string(after) == "x.png")
+                continue; // X on the root's first entry enters it
+            shot_image s = shot(after);
+            int differ = 0;
+            for (int y = 15; y < 215; y++)
+                for (int x = 0; x < 190; x++)
+                    differ += shot_pixel(s, x, y) != shot_pixel(before, x, y);
+            EXPECT_EQ(differ, 0) << after << ": the listing did not change";
+        }
+    }
+}
+
+TEST_F(Browser, LetterKeysWalkTheMatchesAndSpaceOpens)
+{
+    for (const char* n : {"apple", "apricot", "avocado", "banana"})
+        make_file(std::string("txt/") + n, std::string(n) + "\n");
+    osk_typist t = typist();
+    std::string script = open_browser() + key("SELECT");
+    for (int i = 0; i < 4; i++) {
+        osk_type(script, t, "a");
+        script += "shot a" + std::to_string(i) + ".png\n";
+    }
+    osk_type(script, t, "B");
+    script += "shot b.png\n" + key("MENU", 20, 100) + "shot hidden.png\n" + key("SELECT");
+    osk_type(script, t, " ");
+    script += NOTICE + "dump doc.txt\nwait 10\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    std::vector<std::string> names = {"..", "apple", "apricot", "avocado", "banana"};
+    int want[] = {1, 2, 3, 1};
+    for (int i = 0; i < 4; i++)
+        expect_rows("a" + std::to_string(i) + ".png", names, want[i]);
+    expect_rows("b.png", names, 4);
+    // MENU hid the keyboard without leaving the browser; space then opened banana.
+    shot_image hidden = shot("hidden.png"), help = picture("help.png");
+    EXPECT_TRUE(background_is(hidden, help));
+    EXPECT_EQ(box_differs(hidden, help, 191, 70, 109, 150), 0) << "no keyboard drawn";
+    expect_rows("hidden.png", names, 4);
+    EXPECT_EQ(r.log, "sleep 1\nexit 3\n");
+    EXPECT_EQ(file_read(at("doc.txt")).substr(0, 8), "banana\r\n");
+}
+
+TEST_F(Browser, AccentedLetterKeyFindsTheLatin1Name)
+{
+    make_file("txt/\xE9t\xE9");
+    make_file("txt/ete");
+    osk_typist t = typist();
+    std::string script = open_browser() + key("SELECT");
+    osk_type(script, t, "\xE9");
+    script += "shot e.png\nwait 10\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    // Bytes of 0x80 and above sort before ASCII.
+    expect_rows("e.png", {"..", "\xE9t\xE9", "ete"}, 1);
+}
+
+TEST_F(Browser, DeleteAsksAndRemovesOnlyOnX)
+{
+    for (const char* n : {"a", "b", "c"})
+        make_file(std::string("txt/") + n);
+    make_dir("txt/sub");
+    // Entries: .., sub/, a, b, c.
+    std::string script = open_browser() + key("R") + "shot parent.png\n" + key("DOWN") + key("R") +
+                         "shot dir.png\n" + key("DOWN") + key("DOWN") + key("R") + "shot asked.png\n" + key("B") +
+                         "shot kept.png\n" + key("R") + key("X") + "shot removed.png\nwait 10\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    for (const char* none : {"parent.png", "dir.png"})
+        EXPECT_EQ(colour_count(shot(none), 190, 70, 130, 20, RED), 0) << none << ": no question for a directory";
+    std::string why;
+    EXPECT_TRUE(text_shown(shot("asked.png"), 190, 70, "Delete a file", RED, &why)) << why;
+    EXPECT_TRUE(text_shown(shot("asked.png"), 190, 80, "press X to confirm !", RED, &why)) << why;
+    expect_rows("kept.png", {"..", "sub/", "a", "b", "c"}, 3);
+    expect_rows("removed.png", {"..", "sub/", "a", "c"}, 3);
+    EXPECT_FALSE(file_exists(at("txt/b")));
+    EXPECT_TRUE(file_exists(at("txt/a")));
+    EXPECT_TRUE(file_exists(at("txt/c")));
+    EXPECT_EQ(r.log, "exit 3\n");
+}
+
+// The browser's order of /proc/self's entries and the first file whose name
+// begins with "c"; /proc refuses every deletion, even root's.
+bool proc_first_c_file(std::vector<std::string>& order, size_t& index)
+{
+    DIR* d = opendir("/proc/self");
+    if (!d)
+        return false;
+    std::vector<std::string> dirs, files;
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        (e->d_type == DT_DIR ? dirs : files).push_back(std::string(e->d_name) + (e->d_type == DT_DIR ? "/" : ""));
+    }
+    closedir(d);
+    auto by_name = [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; };
+    std::sort(dirs.begin(), dirs.end(), by_name);
+    std::sort(files.begin(), files.end(), by_name);
+    order = {".."};
+    order.insert(order.end(), dirs.begin(), dirs.end());
+    order.insert(order.end(), files.begin(), files.end());
+    for (size_t i = 1; i < order.size(); i++)
+        if (order[i][0] == 'c' || order[i][0] == 'C') {
+            index = i;
+            return order[i].back() != '/';
+        }
+    return false;
+}
+
+TEST_F(Browser, FailedDeleteLeavesTheEntryListed)
+{
+    std::vector<std::string> order;
+    size_t index = 0;
+    if (!proc_first_c_file(order, index) || index + 1 >= order.size())
+        GTEST_SKIP() << "no /proc/self file beginning with c";
+    config("kio_txtdir=/proc/self/\n");
+    osk_typist t = typist();
+    std::string script = open_browser() + key("SELECT");
+    osk_type(script, t, "c");
+    script += key("MENU", 20, 100) + "shot before.png\n" + key("R") + key("X") + "shot after.png\nwait 10\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    for (const char* name : {"before.png", "after.png"}) {
+        shot_image s = shot(name);
+        int row = browser_selected_row(s);
+        ASSERT_GE(row, 0) << name;
+        std::string why;
+        EXPECT_TRUE(text_shown(s, 0, 15 + 10 * row, padded(order[index], 30), CYAN, &why)) << name << ": " << why;
+        if (row < 19) {
+            EXPECT_TRUE(text_shown(s, 0, 25 + 10 * row, padded(order[index + 1], 30), WHITE, &why)) << name << ": " << why;
+        }
+    }
+}
+
+TEST_F(Browser, TapOpensAHeldPenOnlySelects)
+{
+    make_dir("txt/Alpha");
+    make_dir("txt/zeta");
+    make_file("txt/A.txt");
+    // Row 2 (y 35..44) is zeta/.
+    std::string script = open_browser() + "pen 100 40\nwait 500\nshot held.png\nlift\nwait 100\nshot lifted.png\n" +
+                         key("UP") + tap(100, 40) + "shot tapped.png\nwait 10\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    std::vector<std::string> names = {"..", "Alpha/", "zeta/", "A.txt"};
+    expect_rows("held.png", names, 2);
+    expect_rows("lifted.png", names, 2);
+    expect_rows("tapped.png", {".."}, 0);
+}
+
+TEST_F(Browser, PenHeldAboveOrBelowTheListMovesEveryFrame)
+{
+    for (const std::string& n : numbered("f", 1, 11))
+        make_file("txt/" + n);
+    std::vector<std::string> names = {".."};
+    for (const std::string& n : numbered("f", 1, 11))
+        names.push_back(n);
+    // The list ends at y 135. Each poll with the pen down moves one entry:
+    // no repeat delay.
+    std::string script = open_browser() + repeat(key("DOWN"), 8) + "pen 100 5\nwait 3\nshot up3.png\nwait 50\nlift\nwait 60\n" +
+                         "shot top.png\npen 100 200\nwait 4\nshot down4.png\nwait 50\nlift\nwait 60\nshot end.png\n" +
+                         "pen 100 135\nwait 50\nlift\nwait 60\nshot edge.png\nwait 10\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    expect_rows("up3.png", names, 5);
+    expect_rows("top.png", names, 0);
+    expect_rows("down4.png", names, 4);
+    expect_rows("end.png", names, 11);
+    expect_rows("edge.png", names, 11); // on the line just below the rows: nothing
+}
+
+TEST_F(Browser, SwipesPageOnlyWhenLiftedOutsideTheRows)
+{
+    for (const std::string& n : numbered("f", 1, 40))
+        make_file("txt/" + n);
+    // Twenty rows end at y 215: a stroke along that line moves nothing while
+    // held and pages when lifted.
+    auto swipe = [](int x0, int x1, int y) {
+        return "pen " + std::to_string(x0) + " " + std::to_string(y) + "\nwait 30\npen " + std::to_string(x1) + " " +
+               std::to_string(y) + "\nwait 30\nlift\nwait 60\n";
+    };
+    std::string script = open_browser() + key("RIGHT") + key("RIGHT") + repeat(key("DOWN"), 5) + swipe(250, 150, 215) +
+                         "shot left.png\n" + swipe(150, 250, 215) + "shot right.png\n" + swipe(250, 150, 50) +
+                         "shot row.png\nwait 10\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    expect_rows("left.png", numbered("f", 6, 25), 9);   // 25 - 10
+    expect_rows("right.png", numbered("f", 6, 25), 19); // back to 25
+    expect_rows("row.png", numbered("f", 6, 25), 3);    // y 50 is row 3
+}
+
+TEST_F(Browser, OpensWhereTheLastFileWasChosenAndSetsTheTextDirectory)
+{
+    make_dir("txt/sub");
+    make_file("txt/sub/x.txt");
+    make_file("txt/sub/y.txt", "why\n");
+    // Load sub/y.txt (entry 2), then Load again: sub/ with y.txt selected;
+    // leave, and save the settings to see text_dir.
+    std::string script = open_browser() + key("DOWN") + key("X") + key("DOWN") + key("DOWN") + key("X") + NOTICE +
+                         key("MENU", 20, 100) + key("X", 20, 200) + "shot again.png\n" + key("A", 20, 100) +
+                         key("DOWN") + key("DOWN") + key("X", 20, 100) + key("X") + NOTICE;
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    expect_rows("again.png", {"..", "x.txt", "y.txt"}, 2);
+    std::string cfg = file_read(at("inkquill.cfg"));
+    EXPECT_NE(cfg.find("\nkio_txtdir=" + at("txt/sub/") + "\n"), std::string::npos) << cfg;
+    EXPECT_EQ(r.log, "sleep 1\nsleep 1\nexit 3\n");
+}
+
+TEST_F(Browser, LeavingWithADoesNotMoveTheStartingDirectoryButRDoes)
+{
+    make_dir("txt/sub");
+    make_file("txt/sub/x.txt");
+    make_file("txt/top.txt");
+    // Entries of txt/: .., sub/, top.txt. Enter sub/ and leave with A: the
+    // next Load opens in txt/ again. Then in sub/, R on x.txt refused with B:
+    // the next Load opens in sub/.
+    std::string script = open_browser() + key("DOWN") + key("X") + key("A", 20, 100) + key("X", 20, 200) +
+                         "shot after-a.png\n" + key("DOWN") + key("X") + key("DOWN") + key("R") + key("B") +
+                         key("A", 20, 100) + key("X", 20, 200) + "shot after-r.png\n" + key("A", 20, 100) +
+                         key("DOWN") + key("DOWN") + key("X", 20, 100) + key("X") + NOTICE;
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    expect_rows("after-a.png", {"..", "sub/", "top.txt"}, 0);
+    expect_rows("after-r.png", {"..", "x.txt"}, 1);
+    EXPECT_TRUE(file_exists(at("txt/sub/x.txt")));
+    // No file was loaded: text_dir is still the default.
+    std::string cfg = file_read(at("inkquill.cfg"));
+    EXPECT_NE(cfg.find("\nkio_txtdir=" + at("txt/") + "\n"), std::string::npos) << cfg;
+}
+
+TEST_F(Browser, TextDirectoryWithoutFinalSlashGetsOne)
+{
+    make_dir("docs");
+    make_file("docs/note.txt", "note\n");
+    config("kio_txtdir=" + at("docs") + "\n");
+    std::string script = open_browser() + "shot list.png\n" + key("DOWN") + key("X") + NOTICE + "dump doc.txt\n" +
+                         key("MENU", 20, 100) + key("DOWN") + key("DOWN") + key("X", 20, 100) + key("X") + NOTICE;
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    expect_rows("list.png", {"..", "note.txt"}, 0);
+    EXPECT_EQ(r.log, "sleep 1\nsleep 1\nexit 3\n") << "loaded, then the settings saved";
+    EXPECT_EQ(file_read(at("doc.txt")).substr(0, 6), "note\r\n");
+    std::string cfg = file_read(at("inkquill.cfg"));
+    EXPECT_NE(cfg.find("\nkio_txtdir=" + at("docs/") + "\n"), std::string::npos) << cfg;
+}
+
+TEST_F(Browser, PathsTooLongForTheBufferAreNeitherEnteredNorChosen)
+{
+    // A directory whose path, with its "/", has 490 characters: a name of
+    // 25 more does not fit the 512-byte buffers.
+    std::string deep = dir;
+    while (deep.size() < 489 - 200)
+        deep += "/" + std::string(200, 'p');
+    deep += "/" + std::string(489 - deep.size() - 1, 'q');
+    ASSERT_EQ(deep.size(), 489u);
+    ASSERT_EQ(system(("mkdir -p " + deep + "/" + std::string(25, 's')).c_str()), 0);
+    ASSERT_TRUE(file_write(deep + "/" + std::string(25, 'f'), "long\n"));
+    ASSERT_TRUE(file_write(deep + "/ok", "fits\n"));
+    config("kio_txtdir=" + deep + "/\n");
+    std::vector<std::string> names = {"..", std::string(25, 's') + "/", std::string(25, 'f'), "ok"};
+    std::string script = open_browser() + key("DOWN") + key("X") + "shot enter.png\n" + key("DOWN") + key("X") +
+                         key("R") + "shot choose.png\n" + key("DOWN") + key("X") + NOTICE + "dump doc.txt\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    expect_rows("enter.png", names, 1);
+    expect_rows("choose.png", names, 2);
+    EXPECT_EQ(colour_count(shot("choose.png"), 190, 70, 130, 20, RED), 0) << "no delete question either";
+    EXPECT_EQ(r.log, "sleep 1\nexit 3\n") << "only ok was loaded";
+    EXPECT_EQ(file_read(at("doc.txt")).substr(0, 6), "fits\r\n");
+}
+
+} // namespace
