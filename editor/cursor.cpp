@@ -209,16 +209,19 @@ void cursor_touch(const pad_input& in) {
     int w = font_width;
     int h = font_height;
     if (w <= 0 || h <= 0) return;
-    int cols = active_settings.screen_w;
-    int rows = active_settings.screen_h;
-    // The text area is centred on the 320x240 screen.
-    int origin_x = (320 - cols * w) / 2;
-    int origin_y = (240 - rows * h) / 2;
-    int x = in.touch_x;
-    int y = in.touch_y;
+    // The text area is centred on the 320x240 screen; 64-bit, since a
+    // hand-edited config can give any number of columns and rows.
+    long long cols = active_settings.screen_w;
+    long long rows = active_settings.screen_h;
+    long long origin_x = (320 - cols * w) / 2;
+    long long origin_y = (240 - rows * h) / 2;
+    long long x = in.touch_x;
+    long long y = in.touch_y;
     if (!(origin_x < x && x < origin_x + cols * w && origin_y < y && y < origin_y + rows * h)) return;
-    ed->cur_col = ed->left_col + (x - origin_x) / w;
-    ed->cur_line = ed->top_line + (y - origin_y) / h;
+    long long col = ed->left_col + (x - origin_x) / w;
+    long long line = ed->top_line + (y - origin_y) / h;
+    ed->cur_col = col > ed->max_line_len ? ed->max_line_len : (int)col;
+    ed->cur_line = line > ed->max_lines ? ed->max_lines : (int)line;
     view_fix_row();
     view_fix_column(1);
     sel_follow();
