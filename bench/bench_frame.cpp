@@ -59,11 +59,14 @@ const menu_label menu_labels[] = {
     {"Back", 100, 255, 255, 255},  {"Exit", 120, 255, 0, 0},
 };
 
+// The reference: an SDL blit of the editor picture as loaded (24-bit
+// truecolour onto the 16-bit screen). The program itself shows its pictures
+// from a copy converted once at load, which is cheaper still.
 void BM_blit(benchmark::State& state)
 {
     double t0 = now_s();
     for (auto _ : state) {
-        show_background(editor_image);
+        SDL_BlitSurface(editor_image, nullptr, screen, nullptr);
         benchmark::DoNotOptimize(screen->pixels);
         benchmark::ClobberMemory();
     }

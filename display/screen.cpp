@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 SDL_Surface* screen = nullptr;
 SDL_Surface* splash_image = nullptr;
@@ -14,6 +16,44 @@ SDL_Surface* help_image = nullptr;
 SDL_Surface* editor_image = nullptr;
 
 static SDL_Surface* shown_background = nullptr; // last image put on screen
+
+// A loaded picture's pixels as screen values, made once at load so that a
+// frame's background is a plain copy and text cells read their background
+// without a colour conversion per pixel.
+struct background_copy {
+    SDL_Surface* image; // the picture as loaded
+    uint16_t* pixels;   // 320 x 240 screen values: map_rgb of its bytes
+};
+static background_copy background_copies[8];
+
+static const uint16_t* background_copy_of(const SDL_Surface* image)
+{
+    for (const auto& c : background_copies)
+        if (c.image && c.image == image)
+            return c.pixels;
+    return nullptr;
+}
+
+// Keeps a converted copy of a 320x240 truecolour picture; without room for
+// one the picture is still used, only converted on the fly.
+static void background_remember(SDL_Surface* image)
+{
+    for (auto& c : background_copies) {
+        if (c.image)
+            continue;
+        c.pixels = static_cast<uint16_t*>(std::malloc(sizeof(uint16_t) * SCREEN_W * SCREEN_H));
+        if (!c.pixels)
+            return;
+        int bpp = image->format->BytesPerPixel;
+        for (int y = 0; y < SCREEN_H; y++) {
+            const Uint8* p = static_cast<const Uint8*>(image->pixels) + y * image->pitch;
+            for (int x = 0; x < SCREEN_W; x++, p += bpp)
+                c.pixels[y * SCREEN_W + x] = (uint16_t)map_rgb(p[0], p[1], p[2]);
+        }
+        c.image = image;
+        return;
+    }
+}
 
 int screen_open(char* error, int error_size)
 {
@@ -51,7 +91,24 @@ SDL_Surface* background_load(const char* path, const char** reason)
     }
     if (reason)
         *reason = nullptr;
+    if (screen)
+        background_remember(image);
     return image;
+}
+
+void background_free(SDL_Surface* image)
+{
+    if (!image)
+        return;
+    for (auto& c : background_copies)
+        if (c.image == image) {
+            std::free(c.pixels);
+            c.image = nullptr;
+            c.pixels = nullptr;
+        }
+    if (shown_background == image)
+        shown_background = nullptr;
+    SDL_FreeSurface(image);
 }
 
 uint16_t* pixel_at(int x, int y)
@@ -105,6 +162,8 @@ uint32_t map_rgb(int r, int g, int b)
 uint32_t background_pixel(int x, int y)
 {
     const SDL_Surface* image = shown_background;
+    if (const uint16_t* copy = background_copy_of(image))
+        return copy[y * SCREEN_W + x];
     const Uint8* p = static_cast<const Uint8*>(image->pixels) + y * image->pitch +
                      x * image->format->BytesPerPixel;
     return map_rgb(p[0], p[1], p[2]);
@@ -112,7 +171,10 @@ uint32_t background_pixel(int x, int y)
 
 void show_background(SDL_Surface* image)
 {
-    SDL_BlitSurface(image, nullptr, screen, nullptr);
+    if (const uint16_t* copy = background_copy_of(image))
+        std::memcpy(pixel_at(0, 0), copy, sizeof(uint16_t) * SCREEN_W * SCREEN_H);
+    else
+        SDL_BlitSurface(image, nullptr, screen, nullptr);
     shown_background = image;
 }
 

@@ -20,8 +20,12 @@ extern SDL_Surface* editor_image;
 // surface does not have the 640-byte pitch the primitives need.
 int screen_open(char* error, int error_size);
 // Loads a background picture; returns null when the file cannot be loaded
-// (reason "missing") or is not 320x240 truecolour (reason "format").
+// (reason "missing") or is not 320x240 truecolour (reason "format"). With a
+// screen open it also keeps the picture converted to screen values, which
+// show_background and background_pixel then use.
 SDL_Surface* background_load(const char* path, const char** reason);
+// Frees a picture made by background_load.
+void background_free(SDL_Surface* image);
 
 uint16_t* pixel_at(int x, int y);
 void fill_screen(uint32_t colour);

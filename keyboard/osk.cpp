@@ -107,6 +107,20 @@ void osk_unload()
     osk_loaded = 0;
 }
 
+// The picture converted once to the screen's layout (keeping its alpha), so
+// that drawing the keyboard every frame is a plain blit or blend; the
+// picture as loaded when there is no screen yet or the conversion fails.
+static SDL_Surface* display_ready(SDL_Surface* image)
+{
+    if (!SDL_GetVideoSurface())
+        return image;
+    SDL_Surface* ready = image->format->Amask ? SDL_DisplayFormatAlpha(image) : SDL_DisplayFormat(image);
+    if (!ready)
+        return image;
+    SDL_FreeSurface(image);
+    return ready;
+}
+
 int osk_load_skin(const char* base, char* failed, int size)
 {
     for (int i = 0; i < OSK_IMAGE_COUNT; i++) {
@@ -120,7 +134,7 @@ int osk_load_skin(const char* base, char* failed, int size)
                 std::snprintf(failed, (size_t)size, "%s", path);
             return 1;
         }
-        osk_images[i] = image;
+        osk_images[i] = display_ready(image);
     }
     osk_loaded = 1;
     return 0;

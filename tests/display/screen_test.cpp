@@ -173,11 +173,42 @@ TEST_F(Background, LoadAcceptsOnlyFullScreenTruecolour)
         EXPECT_EQ(image != nullptr, c.accepted) << c.w << "x" << c.h << "x" << c.channels;
         if (image) {
             EXPECT_EQ(reason, nullptr);
-            SDL_FreeSurface(image);
+            background_free(image);
         } else {
             EXPECT_STREQ(reason, "format");
         }
     }
+}
+
+TEST_F(Background, LoadedPictureShowsAndReadsAsItsBytesMapped)
+{
+    // A picture with a different colour in every pixel, through a real file.
+    std::vector<unsigned char> px(320 * 240 * 3);
+    for (int y = 0; y < 240; y++)
+        for (int x = 0; x < 320; x++) {
+            unsigned char* p = &px[(y * 320 + x) * 3];
+            p[0] = (unsigned char)(x * 7);
+            p[1] = (unsigned char)(y * 3);
+            p[2] = (unsigned char)(x ^ y);
+        }
+    std::string path = dir + "/colours.png";
+    ASSERT_EQ(png_write(path.c_str(), 320, 240, 3, px.data()), 0);
+    SDL_Surface* image = background_load(path.c_str(), nullptr);
+    ASSERT_NE(image, nullptr);
+    fill_screen(0x1234);
+    show_background(image);
+    int wrong_shown = 0, wrong_read = 0;
+    for (int y = 0; y < 240; y++)
+        for (int x = 0; x < 320; x++) {
+            const unsigned char* p = &px[(y * 320 + x) * 3];
+            uint32_t want = map_rgb(p[0], p[1], p[2]);
+            wrong_shown += *pixel_at(x, y) != want;
+            wrong_read += background_pixel(x, y) != want;
+        }
+    EXPECT_EQ(wrong_shown, 0);
+    EXPECT_EQ(wrong_read, 0);
+    background_free(image);
+    EXPECT_EQ(current_background(), nullptr);
 }
 
 TEST_F(Background, MissingOrBrokenFilesAreRefused)
