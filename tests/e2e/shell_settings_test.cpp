@@ -1,0 +1,301 @@
+// The settings screen through inkquill-replay: every item and its range,
+// the font step, load, save and reset, and how the screen is left. What is
+// in force is read back from the config file that "Save settings" writes.
+#include "tests/e2e/shell_support.h"
+
+#include <cstdlib>
+#include <map>
+#include <sys/stat.h>
+
+namespace {
+
+class Settings : public ShellTest {
+protected:
+    // The numbers of the config file, by key.
+    std::map<std::string, std::string> saved()
+    {
+        std::map<std::string, std::string> out;
+        std::string cfg = file_read(at("inkquill.cfg"));
+        size_t start = 0;
+        while (start < cfg.size()) {
+            size_t end = cfg.find('\n', start);
+            if (end == std::string::npos)
+                end = cfg.size();
+            std::string line = cfg.substr(start, end - start);
+            size_t eq = line.find('=');
+            if (eq != std::string::npos)
+                out[line.substr(0, eq)] = line.substr(eq + 1);
+            start = end + 1;
+        }
+        return out;
+    }
+};
+
+const std::string NOTICE = "wait " + std::to_string(NOTICE_MS) + "\n";
+const int SAVE_ITEM = 13;
+const int ITEM_Y[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 140, 150, 160, 180};
+
+// From start-up into the settings screen ("Settings" is three below "New").
+std::string open_settings()
+{
+    return boot() + key("DOWN") + key("DOWN") + key("DOWN") + key("X", 20, 100);
+}
+
+// UP or DOWN presses from item `from` to item `to`, without wrapping.
+std::string go(int from, int to)
+{
+    std::string s;
+    for (int i = from; i < to; i++)
+        s += key("DOWN");
+    for (int i = from; i > to; i--)
+        s += key("UP");
+    return s;
+}
+
+// From item `from`: to "Save settings" and save.
+std::string save_from(int from)
+{
+    return go(from, SAVE_ITEM) + key("X") + NOTICE;
+}
+
+// The value text drawn for an item.
+bool value_shown(const shot_image& s, int item, const std::string& text, unsigned colour = WHITE)
+{
+    std::string why;
+    bool ok = text_shown(s, 90, ITEM_Y[item], padded(text, 32), colour, &why);
+    if (!ok)
+        ADD_FAILURE() << "item " << item << " \"" << text << "\": " << why;
+    return ok;
+}
+
+TEST_F(Settings, FirstVisitShowsTheDefaultsWithSaveSelected)
+{
+    replay_result r = run(open_settings() + "shot first.png\nwait 10\n");
+    EXPECT_EQ(r.status, 3);
+    shot_image s = shot("first.png");
+    EXPECT_TRUE(background_is(s, picture("help.png")));
+    EXPECT_EQ(settings_selected(s), SAVE_ITEM);
+    const char* labels[] = {"Cursor     : ", "Width      : ", "Height     : ", "Word wrap  : ", "Wrap width : ",
+                            "Text color : ", "Back color : ", "Font size  : ", "Dos mode   : ", "Expand tab : ",
+                            "Tab size   : ", "Transparent: ", "Load settings", "Save settings", "Reset settings",
+                            "Back to Menu"};
+    for (int i = 0; i < 16; i++) {
+        std::string why;
+        EXPECT_TRUE(text_shown(s, 10, ITEM_Y[i], labels[i], i == SAVE_ITEM ? CYAN : WHITE, &why)) << labels[i] << why;
+    }
+    const char* values[] = {"only on text", "53", "24", "yes", "53", "black", "image", "6x10", "yes", "no", "4", "yes"};
+    for (int i = 0; i < 12; i++)
+        value_shown(s, i, values[i], i == 5 ? 0x000000 : WHITE);
+}
+
+TEST_F(Settings, UpAndDownWrapAround)
+{
+    std::string script = open_settings() + go(SAVE_ITEM, 0) + "shot top.png\n" + key("UP") + "shot up.png\n" +
+                         key("DOWN") + "shot down.png\n" + key("UP") + key("UP") + "shot above.png\nwait 10\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(settings_selected(shot("top.png")), 0);
+    EXPECT_EQ(settings_selected(shot("up.png")), 15);
+    EXPECT_EQ(settings_selected(shot("down.png")), 0);
+    EXPECT_EQ(settings_selected(shot("above.png")), 14);
+}
+
+TEST_F(Settings, EveryItemStepsOrTogglesWithinItsRange)
+{
+    struct {
+        int item;
+        std::string start;  // config lines
+        const char* button; // pressed once on the item
+        std::map<std::string, std::string> want;
+    } cases[] = {
+        {1, "screen_w=53\n", "RIGHT", {{"screen_w", "20"}}},
+        {1, "screen_w=20\n", "LEFT", {{"screen_w", "53"}}},
+        {1, "screen_w=60\n", "X", {{"screen_w", "20"}}},
+        {1, "screen_w=60\n", "B", {{"screen_w", "59"}}},
+        {2, "screen_h=8\n", "LEFT", {{"screen_h", "24"}}},
+        {2, "screen_h=24\n", "X", {{"screen_h", "8"}}},
+        {4, "wrap_w=200\n", "RIGHT", {{"wrap_w", "20"}}},
+        {4, "wrap_w=20\n", "B", {{"wrap_w", "200"}}},
+        {5, "fg_color=15\n", "RIGHT", {{"fg_color", "0"}}},
+        {5, "fg_color=0\n", "LEFT", {{"fg_color", "15"}}},
+        {6, "bg_color=16\n", "RIGHT", {{"bg_color", "0"}}},
+        {6, "bg_color=0\n", "LEFT", {{"bg_color", "16"}}},
+        {10, "tab_stop=1\n", "LEFT", {{"tab_stop", "10"}}},
+        {10, "tab_stop=10\n", "RIGHT", {{"tab_stop", "1"}}},
+        {0, "move_on_text=1\n", "LEFT", {{"move_on_text", "0"}}},
+        {0, "move_on_text=1\n", "RIGHT", {{"move_on_text", "0"}}},
+        {0, "move_on_text=1\n", "B", {{"move_on_text", "0"}}},
+        {0, "move_on_text=0\n", "X", {{"move_on_text", "1"}}},
+        {3, "wrap_mode=1\n", "X", {{"wrap_mode", "0"}}},
+        {8, "dos_mode=0\n", "LEFT", {{"dos_mode", "1"}}},
+        {8, "dos_mode=5\n", "RIGHT", {{"dos_mode", "0"}}},
+        {9, "expand_tab=0\n", "B", {{"expand_tab", "1"}}},
+        {11, "transparent=1\n", "X", {{"transparent", "0"}}},
+        // The font sets the text area to its bounds and leaves the wrap width.
+        {7, "kio_font_size=6\n", "RIGHT", {{"kio_font_size", "7"}, {"screen_w", "20"}, {"screen_h", "10"}, {"wrap_w", "53"}}},
+        {7, "kio_font_size=0\n", "LEFT", {{"kio_font_size", "7"}, {"screen_w", "20"}, {"screen_h", "10"}}},
+        {7, "kio_font_size=7\nscreen_w=20\nscreen_h=10\n", "X", {{"kio_font_size", "0"}, {"screen_w", "53"}, {"screen_h", "24"}}},
+        {7, "kio_font_size=2\n", "B", {{"kio_font_size", "1"}, {"screen_w", "40"}, {"screen_h", "30"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.item) + " " + c.start + c.button);
+        config(c.start);
+        replay_result r = run(open_settings() + go(SAVE_ITEM, c.item) + key(c.button) + save_from(c.item));
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.log, "sleep 1\nexit 3\n");
+        std::map<std::string, std::string> got = saved();
+        for (const auto& w : c.want)
+            EXPECT_EQ(got[w.first], w.second) << w.first;
+    }
+}
+
+TEST_F(Settings, TapOnTheLeftHalfLowersOnTheRightHalfRaises)
+{
+    // "Tab size   : " at y 110: its box is x 10..100, y 111..118.
+    struct {
+        int x;
+        int tab_stop;
+    } cases[] = {{30, 3}, {80, 5}, {95, 5}, {150, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        std::remove(at("inkquill.cfg").c_str());
+        // Save with a tap on the right half of "Save settings" (y 150).
+        replay_result r = run(open_settings() + tap(c.x, 114) + "shot tapped.png\n" + tap(80, 154) + NOTICE);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(saved()["tab_stop"], std::to_string(c.tab_stop));
+        EXPECT_EQ(settings_selected(shot("tapped.png")), c.x < 100 ? 10 : SAVE_ITEM);
+    }
+}
+
+TEST_F(Settings, LoadReplacesTheScreenValuesOnlyWhenTheFileReads)
+{
+    // With a file: the change on screen is lost, the file's value shown.
+    config("screen_w=40\n");
+    replay_result r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + go(1, 12) + key("X") +
+                          "shot loaded.png\n" + NOTICE + "shot after.png\n" + save_from(12));
+    EXPECT_EQ(r.status, 3);
+    std::string why;
+    EXPECT_TRUE(text_shown(shot("loaded.png"), 170, 80, "Config file loaded !", YELLOW, &why)) << why;
+    value_shown(shot("loaded.png"), 1, "41"); // drawn before the values were fetched
+    value_shown(shot("after.png"), 1, "40");
+    EXPECT_EQ(saved()["screen_w"], "40");
+    EXPECT_EQ(r.log, "sleep 1\nsleep 1\nexit 3\n");
+
+    // Without one: the change stays, and MENU puts it in force.
+    std::remove(at("inkquill.cfg").c_str());
+    r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + go(1, 12) + key("X") + "shot failed.png\n" + NOTICE +
+            "shot kept.png\n" + key("MENU", 20, 100) + key("X", 20, 100) + "shot reopened.png\n" + save_from(12));
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(text_shown(shot("failed.png"), 170, 80, "Can't load config file !", RED, &why)) << why;
+    value_shown(shot("kept.png"), 1, "20");
+    EXPECT_EQ(settings_selected(shot("reopened.png")), 12) << "the selection is kept between visits";
+    EXPECT_EQ(saved()["screen_w"], "20");
+}
+
+TEST_F(Settings, SaveThatCannotWriteStillPutsTheValuesInForce)
+{
+    ASSERT_EQ(mkdir(at("inkquill.cfg").c_str(), 0755), 0); // cannot be replaced by a file
+    replay_result r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + go(1, SAVE_ITEM) + key("X") +
+                          "shot failed.png\n" + NOTICE + key("A", 20, 100) + key("X", 20, 100) + "shot reopened.png\nwait 10\n");
+    EXPECT_EQ(r.status, 3);
+    std::string why;
+    EXPECT_TRUE(text_shown(shot("failed.png"), 170, 80, "Can't save config file !", RED, &why)) << why;
+    // Left with A, which drops only changes made after the save.
+    value_shown(shot("reopened.png"), 1, "20");
+    EXPECT_EQ(r.log, "sleep 1\nexit 3\n");
+}
+
+TEST_F(Settings, ResetPutsTheDefaultsOnScreenAndInForceWithoutTouchingTheFile)
+{
+    std::string other = at("other/");
+    ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
+    for (bool with_file : {true, false}) {
+        SCOPED_TRACE(with_file);
+        std::string cfg = "screen_w=40\ntab_stop=8\nkio_txtdir=" + other + "\n";
+        std::remove(at("inkquill.cfg").c_str());
+        if (with_file)
+            config(cfg);
+        // Reset with the item, then leave with A: the reset is in force already.
+        replay_result r = run(open_settings() + key("DOWN") + key("X") + "shot notice.png\n" + NOTICE +
+                              "shot reset.png\n" + key("A", 20, 100) + key("X", 20, 100) + "shot reopened.png\nwait 10\n");
+        EXPECT_EQ(r.status, 3);
+        std::string why;
+        EXPECT_TRUE(text_shown(shot("notice.png"), 170, 80, "Reset settings !", RED, &why)) << why;
+        for (const char* s : {"reset.png", "reopened.png"}) {
+            value_shown(shot(s), 1, "53");
+            value_shown(shot(s), 10, "4");
+        }
+        EXPECT_EQ(r.log, "sleep 1\nexit 3\n");
+        EXPECT_EQ(file_exists(at("inkquill.cfg")), with_file);
+        if (with_file) {
+            EXPECT_EQ(file_read(at("inkquill.cfg")), cfg);
+        }
+    }
+}
+
+TEST_F(Settings, RAnywhereResetsAndLeavesToTheMenu)
+{
+    ASSERT_EQ(mkdir(at("other").c_str(), 0755), 0);
+    config("screen_w=40\nwrap_mode=1\nkio_txtdir=" + at("other/") + "\n");
+    replay_result r = run(open_settings() + go(SAVE_ITEM, 3) + key("X") + key("R") + "shot notice.png\n" + NOTICE +
+                          "shot menu.png\n" + key("X", 20, 100) + save_from(3));
+    EXPECT_EQ(r.status, 3);
+    std::string why;
+    EXPECT_TRUE(text_shown(shot("notice.png"), 170, 80, "Reset settings !", RED, &why)) << why;
+    EXPECT_TRUE(background_is(shot("menu.png"), picture("menu.png")));
+    EXPECT_EQ(menu_selected(shot("menu.png")), 5);
+    std::map<std::string, std::string> got = saved();
+    EXPECT_EQ(got["screen_w"], "53");
+    EXPECT_EQ(got["wrap_mode"], "1");
+    EXPECT_EQ(got["kio_txtdir"], at("txt/"));
+    EXPECT_EQ(r.log, "sleep 1\nsleep 1\nexit 3\n");
+}
+
+TEST_F(Settings, ADropsTheChangesMenuAndBackToMenuApplyThem)
+{
+    struct {
+        std::string leave; // from "Width      : "
+        const char* width; // in force afterwards
+    } cases[] = {
+        {key("A", 20, 100), "53"},
+        {key("MENU", 20, 100), "20"},
+        {go(1, 15) + key("X", 20, 100), "20"},
+        {go(1, 15) + key("B", 20, 100), "20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        std::remove(at("inkquill.cfg").c_str());
+        // Leave, check the menu is up, come back and save what is in force.
+        replay_result r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + c.leave + "shot menu.png\n" +
+                              key("X", 20, 100) + "shot back.png\n");
+        EXPECT_EQ(r.status, 3);
+        EXPECT_TRUE(background_is(shot("menu.png"), picture("menu.png")));
+        // The screen reopens on the item it was left from.
+        value_shown(shot("back.png"), 1, c.width, c.leave.find("DOWN") == std::string::npos ? CYAN : WHITE);
+    }
+}
+
+TEST_F(Settings, LeavingDoesNotTakeTheCursorColumnAsTheDesiredColumn)
+{
+    // Lines of 20, 5 and 20 letters. At column 15 of the first line, DOWN
+    // goes to column 5 of the short line, keeping 15 as the column to aim
+    // at; after a visit of the settings screen the next DOWN still lands on
+    // column 15, where B types a space.
+    ASSERT_TRUE(file_write(at("txt/lines.txt"), "aaaaaaaaaaaaaaaaaaaa\nbbbbb\ncccccccccccccccccccc\n"));
+    std::string load = boot() + key("DOWN") + key("X", 20, 100) + key("DOWN") + key("X") + NOTICE;
+    std::string to_col15 = "press L\nwait 10\n" + key("RIGHT") + "release L\nwait 60\n" + key("LEFT") + key("LEFT") +
+                           key("LEFT") + key("LEFT") + key("LEFT") + key("DOWN");
+    std::string visit = key("MENU", 20, 100) + key("DOWN") + key("DOWN") + key("X", 20, 100) + key("MENU", 20, 100) +
+                        key("A", 20, 100);
+    for (bool visit_settings : {false, true}) {
+        SCOPED_TRACE(visit_settings);
+        replay_result r = run(load + to_col15 + (visit_settings ? visit : "") + key("DOWN") + key("B") +
+                              "dump doc.txt\nwait 10\n");
+        EXPECT_EQ(r.status, 3);
+        std::string doc = file_read(at("doc.txt"));
+        EXPECT_NE(doc.find("\r\n" + std::string(15, 'c') + " " + std::string(5, 'c') + "\r\n"), std::string::npos)
+            << doc;
+    }
+}
+
+} // namespace
