@@ -115,6 +115,7 @@ TEST_F(Menu, FileNameIsTypedOnTheKeyboardAndSavedInsideTheTextDirectory)
     script += key("MENU", 20, 100) + "shot hidden.png\n";    // hides the keyboard only
     script += key("X") + "shot x.png\n";                      // X on "File: ": nothing
     script += key("B") + "shot b.png\n";                      // B on "File: ": one character less
+    script += key("SELECT") + "shot shown.png\n" + key("SELECT", 20, 100) + "shot select.png\n"; // SELECT hides it too
     script += menu_choose(0, 4) + "wait " + std::to_string(NOTICE_MS) + "\nshot saved.png\nwait 10\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
@@ -125,6 +126,9 @@ TEST_F(Menu, FileNameIsTypedOnTheKeyboardAndSavedInsideTheTextDirectory)
     shot_image menu = picture("menu.png");
     EXPECT_GT(box_differs(keyboard, menu, 150, 70, 150, 150), 5000) << "the keyboard is drawn";
     EXPECT_EQ(box_differs(hidden, menu, 150, 70, 150, 150), 0) << "and hidden again";
+    EXPECT_GT(box_differs(shot("shown.png"), menu, 150, 70, 150, 150), 5000);
+    EXPECT_EQ(box_differs(shot("select.png"), menu, 150, 70, 150, 150), 0);
+    EXPECT_EQ(menu_selected(shot("select.png")), 0);
     EXPECT_EQ(menu_selected(hidden), 0) << "the menu stays open";
     EXPECT_TRUE(text_shown(shot("cleared.png"), 50, 10, padded("_", 41), CYAN, &why)) << why;
     EXPECT_TRUE(text_shown(shot("typed.png"), 50, 10, padded("abc.tx_", 41), CYAN, &why)) << why;
