@@ -101,18 +101,28 @@ start() {
 }
 
 # The splash polls the pad too, and would take keys sent too early: wait
-# until start-up is over and the program idles in the main menu (it then
-# uses under a tenth of a processor).
+# until start-up is over and the program idles in the main menu. Its wait
+# loop then sleeps a millisecond between polls (hundreds of voluntary
+# context switches a second) and uses little processor time; a start-up
+# that is merely short of processor time would show neither.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$prog_pid/stat"; }
+sleeps() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$prog_pid/status"; }
 wait_idle() {
-  sleep 0.5
-  local before after
-  before=$(cpu_ticks)
-  for _ in $(seq 1 50); do
+  local ticks switches t s calm=0
+  ticks=$(cpu_ticks)
+  switches=$(sleeps)
+  for _ in $(seq 1 75); do
     sleep 0.2
-    after=$(cpu_ticks)
-    [ $((after - before)) -le 2 ] && return 0
-    before=$after
+    t=$(cpu_ticks)
+    s=$(sleeps)
+    if [ $((s - switches)) -ge 20 ] && [ $((t - ticks)) -le 5 ]; then
+      calm=$((calm + 1))
+      [ $calm -ge 2 ] && return 0
+    else
+      calm=0
+    fi
+    ticks=$t
+    switches=$s
   done
   fail "the program did not settle in the main menu"
 }
