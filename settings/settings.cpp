@@ -223,40 +223,35 @@ int config_write()
     return 0;
 }
 
+// The fields the settings screen shares with the settings in force.
+static const struct {
+    int settings_record::*active;      // field of active_settings
+    int shown_settings_record::*shown; // the same field of shown_settings
+} shared_fields[] = {
+    {&settings_record::font_size, &shown_settings_record::font_size},
+    {&settings_record::transparent, &shown_settings_record::transparent},
+    {&settings_record::dos_mode, &shown_settings_record::dos_mode},
+    {&settings_record::expand_tab, &shown_settings_record::expand_tab},
+    {&settings_record::tab_stop, &shown_settings_record::tab_stop},
+    {&settings_record::fg_color, &shown_settings_record::fg_color},
+    {&settings_record::bg_color, &shown_settings_record::bg_color},
+    {&settings_record::screen_w, &shown_settings_record::screen_w},
+    {&settings_record::screen_h, &shown_settings_record::screen_h},
+    {&settings_record::wrap_w, &shown_settings_record::wrap_w},
+    {&settings_record::wrap_mode, &shown_settings_record::wrap_mode},
+    {&settings_record::move_on_text, &shown_settings_record::move_on_text},
+};
+
 void settings_commit()
 {
-    settings_record& a = active_settings;
-    const shown_settings_record& s = shown_settings;
-    a.font_size = s.font_size;
-    a.transparent = s.transparent;
-    a.dos_mode = s.dos_mode;
-    a.expand_tab = s.expand_tab;
-    a.tab_stop = s.tab_stop;
-    a.fg_color = s.fg_color;
-    a.bg_color = s.bg_color;
-    a.screen_w = s.screen_w;
-    a.screen_h = s.screen_h;
-    a.wrap_w = s.wrap_w;
-    a.wrap_mode = s.wrap_mode;
-    a.move_on_text = s.move_on_text;
+    for (const auto& f : shared_fields)
+        active_settings.*f.active = shown_settings.*f.shown;
 }
 
 void settings_fetch()
 {
-    const settings_record& a = active_settings;
-    shown_settings_record& s = shown_settings;
-    s.font_size = a.font_size;
-    s.transparent = a.transparent;
-    s.dos_mode = a.dos_mode;
-    s.expand_tab = a.expand_tab;
-    s.tab_stop = a.tab_stop;
-    s.fg_color = a.fg_color;
-    s.bg_color = a.bg_color;
-    s.screen_w = a.screen_w;
-    s.screen_h = a.screen_h;
-    s.wrap_w = a.wrap_w;
-    s.wrap_mode = a.wrap_mode;
-    s.move_on_text = a.move_on_text;
-    s.max_columns = 320 / font_table[s.font_size].width;
-    s.max_rows = 240 / font_table[s.font_size].height;
+    for (const auto& f : shared_fields)
+        shown_settings.*f.shown = active_settings.*f.active;
+    shown_settings.max_columns = 320 / font_table[shown_settings.font_size].width;
+    shown_settings.max_rows = 240 / font_table[shown_settings.font_size].height;
 }
