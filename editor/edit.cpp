@@ -146,6 +146,10 @@ int line_split(int L, int k) {
     if (moved) {
         cur->len = uint16_t(k);
         cur->text[k] = 0;
+        // The first part keeps its soft break, which now stands for the new
+        // line end: it must not vanish in a re-join as a cut inside a word
+        // does, so it is a plain soft break (one space) from here on.
+        cur->flags &= uint8_t(~LINE_HARD_CUT);
     }
     return 0;
 }
@@ -174,6 +178,12 @@ int line_join(int L) {
     }
     if (total >= prev->cap) total = prev->cap;
     int moved = total - old;
+    // prev keeps its soft break. What it now ends in is cur's break, or, when
+    // not all of cur fits, a cut inside cur's text, where no character lies.
+    if (prev->flags & LINE_SOFT_WRAP) {
+        bool cut = moved < cur_len || (cur && (cur->flags & LINE_HARD_CUT));
+        prev->flags = cut ? uint8_t(LINE_SOFT_WRAP | LINE_HARD_CUT) : LINE_SOFT_WRAP;
+    }
     if (moved > 0) memcpy(prev->text + old, cur->text, size_t(moved));
     prev->len = uint16_t(total);
     if (prev->text) prev->text[total] = 0;
@@ -228,7 +238,17 @@ void edit_backspace() {
         reflow_after_edit();
         view_fix_column(1);
     } else if (ed->cur_line > 0) {
+        // No character lies at a cut inside a word, so joining there removes
+        // nothing; the character before the cut goes instead. Otherwise the
+        // re-wrap would put the cursor back after the cut and backspace would
+        // stay stuck there.
+        const text_line* prev = line_get(ed->cur_line - 1);
+        bool cut = ed->cur_line < ed->line_count && prev && (prev->flags & LINE_HARD_CUT);
         if (line_join(ed->cur_line) != 0) return;
+        if (cut && ed->cur_col > 0) {
+            char_delete_before(ed->cur_col);
+            ed->cur_col--;
+        }
         reflow_after_edit();
         view_fix_column(1);
         view_fix_row();

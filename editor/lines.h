@@ -10,13 +10,17 @@ const int SCRATCH_START = 0xFFFE; // first capacity of the scratch buffer
 
 // Bits of text_line::flags.
 const uint8_t LINE_SOFT_WRAP = 0x01; // ends in a soft break: the paragraph goes on
+// Only together with LINE_SOFT_WRAP: the soft break was cut inside a word, so
+// no break character lies there. Saving and the paragraph join put nothing
+// at such a break, where a plain soft break becomes one space.
+const uint8_t LINE_HARD_CUT = 0x02;
 
 // One line of the document. Bytes are 8-bit text: read them as unsigned char.
 struct text_line {
     char* text;     // the characters, NUL-terminated; null in a fresh or emptied record
     uint16_t len;   // number of characters
     uint16_t cap;   // capacity of text in characters (the buffer holds cap + 1 bytes)
-    uint8_t flags;  // LINE_SOFT_WRAP or 0
+    uint8_t flags;  // 0, LINE_SOFT_WRAP, or LINE_SOFT_WRAP | LINE_HARD_CUT
 };
 
 // The whole editing state; fields in this order.

@@ -380,9 +380,10 @@ static void save_put(const char* p, size_t n)
 }
 
 // The document as a file: every line's characters, a space after a line
-// that ends in a soft break, and the line end after every other line. The
-// last line always gets its line end, since a paragraph cannot go on past
-// the end of the document.
+// that ends in a soft break (nothing when the break was cut inside a word,
+// which then comes back whole), and the line end after every other line.
+// The last line always gets its line end, since a paragraph cannot go on
+// past the end of the document.
 static void save_document()
 {
     const char* line_end = active_settings.dos_mode == 1 ? "\r\n" : "\n";
@@ -392,10 +393,12 @@ static void save_document()
         const text_line* rec = ed->lines[i];
         if (rec && rec->text && rec->len > 0)
             save_put(rec->text, rec->len);
-        if (rec && (rec->flags & LINE_SOFT_WRAP) && i + 1 < count)
-            save_put(" ", 1);
-        else
+        if (rec && (rec->flags & LINE_SOFT_WRAP) && i + 1 < count) {
+            if (!(rec->flags & LINE_HARD_CUT))
+                save_put(" ", 1);
+        } else {
             save_put(line_end, line_end_len);
+        }
     }
     save_flush();
 }

@@ -23,6 +23,7 @@
 struct wrap_piece {
     int start;       // offset of its first character in scratch
     int len;         // number of characters
+    bool hard;       // cut inside a word: no break character follows it
     text_line* rec;  // the record that will hold it
     char* buf;       // a new text buffer for rec, or null to reuse rec's own
     bool made;       // rec was allocated for this wrap
@@ -66,8 +67,9 @@ static int pieces_reserve(int n) {
 }
 
 // Cuts t (total characters) into pieces of at most w characters; the break
-// characters after a cut are dropped. Returns the number of pieces, or -1
-// when memory runs out.
+// characters after a cut are dropped. A piece cut where no break character
+// follows is marked hard, so that joining puts nothing back there. Returns
+// the number of pieces, or -1 when memory runs out.
 static int cut_pieces(const char* t, int total, int w) {
     int count = 0;
     int rest = total;
@@ -91,6 +93,7 @@ static int cut_pieces(const char* t, int total, int w) {
         if (pieces_reserve(count + 1) != 0) return -1;
         pieces[count].start = start;
         pieces[count].len = k;
+        pieces[count].hard = !last && !wrap_is_break((unsigned char)t[start + k]);
         count++;
         if (last) return count;
         rest -= k;
@@ -189,6 +192,11 @@ static int prepare_records(int n, text_line** pool, int pool_n, int w) {
     return 0;
 }
 
+// The flags of a piece that ends in a soft break.
+static uint8_t soft_flags(const wrap_piece& p) {
+    return p.hard ? uint8_t(LINE_SOFT_WRAP | LINE_HARD_CUT) : LINE_SOFT_WRAP;
+}
+
 // Puts the piece's text into its record.
 static void fill_record(const wrap_piece& p, const char* t, int w, uint8_t flags) {
     text_line* rec = p.rec;
@@ -230,7 +238,7 @@ int wrap_insert(int index, int pos) {
         for (int j = 0; j < placed; j++) {
             // The last piece ends the paragraph; when it was lost the
             // last one placed keeps its soft break.
-            uint8_t flags = j == count - 1 ? 0 : LINE_SOFT_WRAP;
+            uint8_t flags = j == count - 1 ? 0 : soft_flags(pieces[j]);
             fill_record(pieces[j], t, w, flags);
             ed->lines[index + j] = pieces[j].rec;
         }
@@ -238,6 +246,12 @@ int wrap_insert(int index, int pos) {
     }
     view_state_put(v);
     return index + count;
+}
+
+// Line i ends in a soft break cut inside a word.
+static bool hard_cut(int i) {
+    const text_line* rec = line_get(i);
+    return rec && (rec->flags & LINE_HARD_CUT);
 }
 
 void reflow_paragraph(int L) {
@@ -252,7 +266,8 @@ void reflow_paragraph(int L) {
     while ((ed->lines[last]->flags & LINE_SOFT_WRAP) && last + 1 < ed->line_count && line_get(last + 1))
         last++;
 
-    // Joined length, the room scratch needs, and the cursor's offset.
+    // Joined length, the room scratch needs, and the cursor's offset. A soft
+    // break becomes one space, a hard cut nothing.
     int joined = 0;
     int need = 0;
     int pos = -1;
@@ -264,7 +279,7 @@ void reflow_paragraph(int L) {
             if (col < 0) col = 0;
             pos = joined + col;
         }
-        if (len > 0) joined += len + (i == last ? 0 : 1);
+        if (len > 0) joined += len + (i == last || hard_cut(i) ? 0 : 1);
     }
     if (joined == 0) return;
     if (scratch_reserve(need) != 0) return;
@@ -275,7 +290,7 @@ void reflow_paragraph(int L) {
         if (rec->len == 0) continue;
         memcpy(t + at, rec->text, rec->len);
         at += rec->len;
-        if (i != last) t[at++] = ' ';
+        if (i != last && !(rec->flags & LINE_HARD_CUT)) t[at++] = ' ';
     }
     t[at] = 0;
 
@@ -297,6 +312,7 @@ void reflow_paragraph(int L) {
     if (emptied) {
         pieces[count].start = 0;
         pieces[count].len = 0;
+        pieces[count].hard = false;
     }
     // Records to reuse: the paragraph's own, then (when the block grows)
     // the emptied ones past the document that the move will write over.
@@ -333,7 +349,7 @@ void reflow_paragraph(int L) {
     if (grow < 0)
         for (int i = n + grow; i < n; i++) ed->lines[i] = nullptr;
     for (int j = 0; j < block; j++) {
-        uint8_t flags = j < count - 1 ? LINE_SOFT_WRAP : 0;
+        uint8_t flags = j < count - 1 ? soft_flags(pieces[j]) : 0;
         fill_record(pieces[j], t, w, flags);
         ed->lines[first + j] = pieces[j].rec;
     }

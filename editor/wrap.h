@@ -6,13 +6,16 @@
 int wrap_is_break(int c);
 
 // Cuts the NUL-terminated text in ed->scratch into lines inserted at index,
-// index + 1, ...; all but the last carry LINE_SOFT_WRAP. pos is the cursor's
-// character offset in the text, or -1 to leave the cursor alone. Returns the
-// index after the last inserted line (index itself for an empty text).
+// index + 1, ...; all but the last carry LINE_SOFT_WRAP, and those cut inside
+// a word (no break character dropped after them) LINE_HARD_CUT as well. pos
+// is the cursor's character offset in the text, or -1 to leave the cursor
+// alone. Returns the index after the last inserted line (index itself for an
+// empty text).
 int wrap_insert(int index, int pos);
-// Joins the paragraph around line L and wraps it again in place, keeping the
-// cursor on the same character. When the table cannot hold the new pieces
-// the paragraph stays as it was.
+// Joins the paragraph around line L (one space at each soft break, nothing
+// at a hard cut) and wraps it again in place, keeping the cursor on the same
+// character. When the table cannot hold the new pieces the paragraph stays
+// as it was.
 void reflow_paragraph(int L);
 // With wrap_mode on: re-wraps the cursor's paragraph, fixes the view and
 // drops the mark. Called by every editing command.

@@ -143,6 +143,67 @@ TEST_F(EditTest, SplitKeepsTheSoftBreakOnTheFirstPart) {
     EXPECT_EQ(line_text(1), "def");
 }
 
+// With wrap off: the joins and splits at a soft break cut inside a word,
+// where no character lies. What the document saves as tells whether each
+// line kept the right kind of break.
+TEST_F(EditTest, JoinsAndSplitsAtACutInsideAWord) {
+    struct cut_case {
+        const char* name;
+        std::vector<test_line> lines;
+        int line, col;
+        char key; // '<' backspace, '>' delete, '/' new line
+        int max_len; // 0: the usual longest line
+        std::vector<test_line> want;
+        const char* saved;
+        int want_line, want_col;
+    };
+    const cut_case cases[] = {
+        {"delete pulls up a line that ends in a cut", {{"xx", true}, {"aaaaaaaaaa", true, true}, {"aaaaa", false}},
+         0, 2, '>', 0, {{"xxaaaaaaaaaa", true, true}, {"aaaaa", false}}, "xxaaaaaaaaaaaaaaa\n", 0, 2},
+        {"delete at a cut pulls up a line that ends in a soft break",
+         {{"aaaaaaaaaa", true, true}, {"aaaaa bbbb", true}, {"cccc", false}}, 0, 10, '>', 0,
+         {{"aaaaaaaaaaaaaaa bbbb", true}, {"cccc", false}}, "aaaaaaaaaaaaaaa bbbb cccc\n", 0, 10},
+        // The joint keeps the soft break of the line above and so takes in
+        // the next paragraph, as at any soft break: with a space, not glued.
+        {"delete at a cut pulls up the last line of the paragraph",
+         {{"aaaaaaaaaa", true, true}, {"aaaaa", false}, {"next", false}}, 0, 10, '>', 0,
+         {{"aaaaaaaaaaaaaaa", true}, {"next", false}}, "aaaaaaaaaaaaaaa next\n", 0, 10},
+        {"a join that does not fit leaves a cut", {{"abcdefgh", true}, {"ijklmnop", false}}, 0, 8, '>', 12,
+         {{"abcdefghijkl", true, true}, {"mnop", false}}, "abcdefghijklmnop\n", 0, 8},
+        {"backspace at a cut takes the character before it",
+         {{"abcdefghij", true, true}, {"klmnopqrst", true, true}, {"uvwxy", false}}, 1, 0, '<', 0,
+         {{"abcdefghiklmnopqrst", true, true}, {"uvwxy", false}}, "abcdefghiklmnopqrstuvwxy\n", 0, 9},
+        {"backspace at a plain soft break only joins", {{"abcde", true}, {"fghij", false}, {"end", false}}, 1, 0,
+         '<', 0, {{"abcdefghij", true}, {"end", false}}, "abcdefghij end\n", 0, 5},
+        // The first part of a split keeps its soft break, which now stands
+        // for the new line end and so must not vanish like a cut.
+        {"new line inside a piece that ends in a cut", {{"abcdefghij", true, true}, {"klmno", false}}, 0, 5, '/', 0,
+         {{"abcde", true}, {"fghij", false}, {"klmno", false}}, "abcde fghij\nklmno\n", 1, 0},
+        {"new line at the end of a piece that ends in a cut", {{"abcdefghij", true, true}, {"klmno", false}}, 0, 10,
+         '/', 0, {{"abcdefghij", true, true}, {"", false}, {"klmno", false}}, "abcdefghij\nklmno\n", 1, 0},
+        {"new line beyond the end of a piece that ends in a cut", {{"abcdefghij", true, true}, {"klmno", false}}, 0,
+         12, '/', 0, {{"abcdefghij", true, true}, {"", false}, {"klmno", false}}, "abcdefghij\nklmno\n", 1, 0},
+    };
+    for (const cut_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ed->max_line_len = c.max_len ? c.max_len : MAX_LINE_LEN;
+        doc_build_lines(c.lines);
+        place(c.line, c.col);
+        if (c.key == '<') edit_backspace();
+        else if (c.key == '>') edit_delete();
+        else edit_newline();
+        model_snapshot got = snapshot_take();
+        model_snapshot want = got;
+        want.lines = c.want;
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(doc_saved_form(), c.saved);
+        EXPECT_EQ(ed->cur_line, c.want_line);
+        EXPECT_EQ(ed->cur_col, c.want_col);
+        EXPECT_TRUE(model_consistent());
+    }
+    ed->max_line_len = MAX_LINE_LEN;
+}
+
 TEST_F(EditTest, NewLineInAFullTableOnlyMovesTheCursor) {
     ed->max_lines = 3;
     doc_build({"abc", "def", "ghi"});

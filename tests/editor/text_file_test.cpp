@@ -1,6 +1,7 @@
 // Loading and saving documents: line ends, tabs and control codes, soft
 // wraps, round trips on real text, and the failures that must leave both the
 // document and the old file as they were. Real files in temporary directories.
+#include "editor/edit.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
 #include "editor/text_file.h"
@@ -76,8 +77,8 @@ protected:
     std::string dir;
 };
 
-// The document as text: each line followed by "|" for a hard end and "~"
-// for a soft break.
+// The document as text: each line followed by "|" for a hard end, "~" for a
+// soft break and "+" for a soft break cut inside a word.
 std::string describe()
 {
     std::string s;
@@ -85,7 +86,10 @@ std::string describe()
         const text_line* rec = ed->lines[i];
         if (rec && rec->len)
             s.append(rec->text, rec->len);
-        s += rec && (rec->flags & LINE_SOFT_WRAP) ? "~" : "|";
+        if (!rec || !(rec->flags & LINE_SOFT_WRAP))
+            s += "|";
+        else
+            s += rec->flags & LINE_HARD_CUT ? "+" : "~";
     }
     return s;
 }
@@ -97,13 +101,13 @@ void make_doc(const std::string& text)
     int index = 0;
     std::string line;
     for (char c : text) {
-        if (c != '|' && c != '~') {
+        if (c != '|' && c != '~' && c != '+') {
             line += c;
             continue;
         }
         text_line* rec = line_set(index++, line.c_str());
         ASSERT_NE(rec, nullptr);
-        rec->flags = c == '~' ? LINE_SOFT_WRAP : 0;
+        rec->flags = c == '~' ? LINE_SOFT_WRAP : c == '+' ? LINE_SOFT_WRAP | LINE_HARD_CUT : 0;
         line.clear();
     }
 }
@@ -166,6 +170,9 @@ const load_case load_cases[] = {
     {"WrapPieces", "aaaa bbbb cccc dddd eeee\n", 1, 0, 4, "aaaa bbbb~cccc dddd~eeee|"},
     {"WrapTwoParagraphs", "aaaa bbbb cccc\n\ndd\n", 1, 0, 4, "aaaa bbbb~cccc||dd|"},
     {"WrapCrOnly", "aaaa bbbb cccc\rdd", 1, 0, 4, "aaaa bbbb~cccc|dd|"},
+    {"WrapLongWordIsCutHard", "aaaaaaaaaabbbbbbbbbbccccc\n", 1, 0, 4, "aaaaaaaaaa+bbbbbbbbbb+ccccc|"},
+    {"WrapLongWordAmidShortOnes", "ab cdefghijklmnopqrstu vw\n", 1, 0, 4, "ab~cdefghijkl+mnopqrstu~vw|"},
+    {"WrapWordOfExactlyTheWidth", "abcdefghij klm\n", 1, 0, 4, "abcdefghij~klm|"},
 };
 
 INSTANTIATE_TEST_SUITE_P(TextFile, Load, ::testing::ValuesIn(load_cases),
@@ -258,6 +265,9 @@ const save_case save_cases[] = {
     {"EmptyLinesBetween", "x|||y|", 1, "x\r\n\r\n\r\ny\r\n"},
     {"SoftBreakIsOneSpace", "aaa~bbb~cc|d|", 0, "aaa bbb cc\nd\n"},
     {"SoftBreakOnTheLastLineStillEndsTheFile", "aaa~", 0, "aaa\n"},
+    {"CutInsideAWordIsNothing", "aaa+bbb~cc+d|e|", 0, "aaabbb ccd\ne\n"},
+    {"CutInsideAWordCrLf", "aaa+bbb|", 1, "aaabbb\r\n"},
+    {"CutOnTheLastLineStillEndsTheFile", "aaa+", 0, "aaa\n"},
     {"BytesUnchanged", "\t\x80\xff|", 0, "\t\x80\xff\n"},
 };
 
@@ -323,6 +333,97 @@ const load_save_case load_save_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(TextFile, LoadSave, ::testing::ValuesIn(load_save_cases),
                          [](const ::testing::TestParamInfo<load_save_case>& info) { return std::string(info.param.name); });
+
+// Words longer than the wrap width are cut hard into several lines; loaded
+// and saved again they come back whole, so such files come back byte for
+// byte when no run of break characters falls on a soft break.
+TEST_F(TextFile, LongWordsComeBackByteForByte)
+{
+    const std::string url = "https://example.org/files/2024/reports/annual-summary-v2.pdf";
+    struct long_word_case {
+        const char* name;
+        int width;
+        int dos_mode;
+        std::string bytes;
+    };
+    const long_word_case cases[] = {
+        {"25 letters at width 10", 10, 0, "abcdefghijklmnopqrstuvwxy\n"},
+        {"twice the width", 10, 0, "abcdefghijklmnopqrst\n"},
+        {"a 60-character address at width 53", 53, 0, url + "\n"},
+        {"the address amid words", 53, 0, "The report is at " + url + " and the notes follow it on the next page.\n"},
+        {"long and short words mixed", 10, 0, "ab cdefghijklmnopqrstu vw xxxxxxxxxxxxxxxxxxxxxxxxxxxxx yy\n"},
+        {"a long word after a run of spaces", 10, 0, "aaaa   bbbbbbbbbbb\n"},
+        {"Latin-1 letters", 10, 0, std::string(23, '\xe9') + " fin\n"},
+        {"several lines with CR LF", 10, 1,
+         "abcdefghijklmnopqrstuvwxyz0123\r\n\r\nshort\r\n" + std::string(37, 'x') + "\r\n"},
+        {"a last line without its line end", 10, 0, "abcdefghijklmnopqrstuvwxyz"},
+    };
+    active_settings.wrap_mode = 1;
+    for (const long_word_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        active_settings.wrap_w = c.width;
+        active_settings.dos_mode = c.dos_mode;
+        const char* end = c.dos_mode ? "\r\n" : "\n";
+        std::string expect = c.bytes;
+        if (expect.back() != '\n')
+            expect += end;
+        ASSERT_EQ(load(c.bytes), 0);
+        EXPECT_NE(describe().find('+'), std::string::npos) << "no word was cut: " << describe();
+        std::string once = dumped();
+        EXPECT_EQ(once, expect);
+        ASSERT_EQ(text_load(path("dump.txt").c_str()), 0);
+        EXPECT_EQ(dumped(), once) << "second round trip changed the file";
+    }
+}
+
+// Every edit re-wraps the paragraph; the pieces of a long word must join
+// back without a space wherever the edit happens.
+TEST_F(TextFile, EditingAParagraphWithALongWordKeepsItWhole)
+{
+    const std::string before = "The report is at ";
+    const std::string after = " and the notes follow it on the next page, with a table.";
+    const std::string url = "https://example.org/files/2024/reports/annual-summary-v2.pdf";
+    // At width 53 the paragraph is "The report is at" ~ the first 53
+    // characters of the address + "-v2.pdf and the notes ... page," ~ "with
+    // a table.", followed by a paragraph of its own.
+    struct edit_case {
+        const char* name;
+        int line, col;
+        char key; // '<' backspace, '>' delete, '/' new line, others typed
+        std::string dumped;
+    };
+    const edit_case cases[] = {
+        {"typing inside the address", 1, 20, 'X',
+         before + "https://example.org/Xfiles/2024/reports/annual-summary-v2.pdf" + after + "\nThe end.\n"},
+        {"typing in a word before it", 0, 3, 'X', "TheX report is at " + url + after + "\nThe end.\n"},
+        {"typing after the cut", 2, 3, 'X',
+         before + "https://example.org/files/2024/reports/annual-summary-v2X.pdf" + after + "\nThe end.\n"},
+        {"backspace right after the cut", 2, 0, '<',
+         before + "https://example.org/files/2024/reports/annual-summar-v2.pdf" + after + "\nThe end.\n"},
+        {"delete right after the cut", 2, 0, '>',
+         before + "https://example.org/files/2024/reports/annual-summaryv2.pdf" + after + "\nThe end.\n"},
+        {"a space typed in the address splits it", 1, 20, ' ',
+         before + "https://example.org/ files/2024/reports/annual-summary-v2.pdf" + after + "\nThe end.\n"},
+    };
+    active_settings.wrap_mode = 1;
+    active_settings.wrap_w = 53;
+    active_settings.dos_mode = 0;
+    for (const edit_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(load(before + url + after + "\nThe end.\n"), 0);
+        ASSERT_EQ(describe(), "The report is at~https://example.org/files/2024/reports/annual-summary+"
+                              "-v2.pdf and the notes follow it on the next page,~with a table.|The end.|");
+        ed->cur_line = c.line;
+        ed->cur_col = c.col;
+        if (c.key == '<')
+            edit_backspace();
+        else if (c.key == '>')
+            edit_delete();
+        else
+            edit_insert((unsigned char)c.key);
+        EXPECT_EQ(dumped(), c.dumped) << describe();
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Where a save lands.
@@ -685,17 +786,6 @@ std::string join_lines(const std::vector<std::string>& lines, const char* end)
 
 bool is_break(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
-// Length of the longest run of characters without a break character.
-size_t longest_word(const std::string& text)
-{
-    size_t longest = 0, run = 0;
-    for (char c : text) {
-        run = is_break(c) || c == '\n' || c == '\r' ? 0 : run + 1;
-        longest = std::max(longest, run);
-    }
-    return longest;
-}
-
 // True when out is in with, at some runs of break characters, the tail of
 // the run written as one space (a soft break), or dropped at the line's end;
 // every other character the same.
@@ -812,16 +902,14 @@ TEST_F(TextFile, RoundTripWithoutWrapGivesTheFileBack)
 
 TEST_F(TextFile, RoundTripWithWrapOnlyTurnsSoftBreaksIntoSpaces)
 {
-    // A word longer than wrap_w is cut hard and comes back with a space in
-    // it, so only texts whose words fit are compared.
+    // Words longer than wrap_w (addresses in the licence texts) are cut hard
+    // and come back whole, so every text is compared.
     active_settings.wrap_mode = 1;
-    int checked = 0;
-    for (int width : {53, 20}) {
+    std::vector<round_trip_file> files = round_trip_files();
+    ASSERT_GE(files.size(), 8u) << "the licence texts are missing";
+    for (int width : {53, 20, 7}) {
         active_settings.wrap_w = width;
-        for (const round_trip_file& f : round_trip_files()) {
-            if (longest_word(f.bytes) > (size_t)width)
-                continue;
-            checked++;
+        for (const round_trip_file& f : files) {
             SCOPED_TRACE(f.name + " at wrap_w " + std::to_string(width));
             active_settings.dos_mode = f.dos_mode;
             const char* end = f.dos_mode ? "\r\n" : "\n";
@@ -841,7 +929,6 @@ TEST_F(TextFile, RoundTripWithWrapOnlyTurnsSoftBreaksIntoSpaces)
             EXPECT_TRUE(file_read(path("in.txt")) == once) << "second round trip changed the file";
         }
     }
-    EXPECT_GE(checked, 12);
 }
 
 // The checker itself: soft-break changes pass, anything else does not.

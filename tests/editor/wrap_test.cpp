@@ -52,14 +52,16 @@ static int ref_wrap_insert(int index, int pos) {
                 }
         }
         std::string piece(t + start, size_t(k));
+        // Cut inside a word: no break character follows the piece.
+        bool hard = !last && !wrap_is_break((unsigned char)t[start + k]);
         text_line* rec = line_insert(L, piece.c_str());
-        if (rec) rec->flags |= LINE_SOFT_WRAP;
+        if (rec) rec->flags |= hard ? LINE_SOFT_WRAP | LINE_HARD_CUT : LINE_SOFT_WRAP;
         if (pos >= 0 && start <= pos && pos <= start + k) {
             ed->cur_line = L;
             ed->cur_col = std::min(pos - start, rec ? int(rec->len) : 0);
         }
         if (last) {
-            if (rec) rec->flags &= uint8_t(~LINE_SOFT_WRAP);
+            if (rec) rec->flags &= uint8_t(~(LINE_SOFT_WRAP | LINE_HARD_CUT));
             return L + 1;
         }
         rest -= k;
@@ -68,7 +70,7 @@ static int ref_wrap_insert(int index, int pos) {
             start++;
             rest--;
             if (rest == 0) {
-                if (rec) rec->flags &= uint8_t(~LINE_SOFT_WRAP);
+                if (rec) rec->flags &= uint8_t(~(LINE_SOFT_WRAP | LINE_HARD_CUT));
                 return L + 1;
             }
         }
@@ -88,7 +90,9 @@ static void ref_reflow_paragraph(int L) {
         std::string s = line_text(i);
         n += int(s.size()) + 1;
         if (i == ed->cur_line) pos = int(joined.size()) + std::min(ed->cur_col, int(s.size()));
-        if (!s.empty()) joined += s + (i == last ? "" : " ");
+        // One space at a soft break, nothing at a cut inside a word.
+        bool cut = ed->lines[i]->flags & LINE_HARD_CUT;
+        if (!s.empty()) joined += s + (i == last || cut ? "" : " ");
     }
     if (joined.empty()) return;
     if (n > ed->scratch_size) {
@@ -105,18 +109,25 @@ TEST_F(WrapTest, CutRules) {
         int width;
         std::string text;
         std::vector<std::string> pieces;
+        const char* ends;  // per piece: '~' soft break, '+' cut inside a word, '|' none
+        std::string saved; // the pieces as saving writes them back
     };
+    const std::string w25(25, 'w'), w10(10, 'w'), w5(5, 'w');
     const cut_case cases[] = {
-        {"six-letter words", 10, "abcdef ghijkl mnopqr stuvwx", {"abcdef", "ghijkl", "mnopqr", "stuvwx"}},
-        {"a space right after the width", 10, "abcdefghij klm", {"abcdefghij", "klm"}},
-        {"a long word is cut hard", 10, std::string(25, 'w'), {std::string(10, 'w'), std::string(10, 'w'), std::string(5, 'w')}},
-        {"three spaces are dropped", 4, "abcd   efgh", {"abcd", "efgh"}},
-        {"one space stays at width 5", 5, "abcd   efgh", {"abcd ", "efgh"}},
-        {"tabs and form feeds break too", 6, "abc\tdefg\fhi", {"abc", "defg", "hi"}},
-        {"the start of a piece is never a cut", 3, " abcdef", {" ab", "cde", "f"}},
-        {"trailing breaks are dropped", 4, "abcd    ", {"abcd"}},
-        {"short text", 10, "abc", {"abc"}},
-        {"width 1", 1, "ab c", {"a", "b", "c"}},
+        {"six-letter words", 10, "abcdef ghijkl mnopqr stuvwx", {"abcdef", "ghijkl", "mnopqr", "stuvwx"}, "~~~|",
+         "abcdef ghijkl mnopqr stuvwx"},
+        {"a space right after the width", 10, "abcdefghij klm", {"abcdefghij", "klm"}, "~|", "abcdefghij klm"},
+        {"a long word is cut hard", 10, w25, {w10, w10, w5}, "++|", w25},
+        {"a word one longer than the width", 10, "abcdefghijk lm", {"abcdefghij", "k lm"}, "+|", "abcdefghijk lm"},
+        {"a long word amid short ones", 10, "ab cdefghijklmnopqrstu vw", {"ab", "cdefghijkl", "mnopqrstu", "vw"},
+         "~+~|", "ab cdefghijklmnopqrstu vw"},
+        {"three spaces are dropped", 4, "abcd   efgh", {"abcd", "efgh"}, "~|", "abcd efgh"},
+        {"one space stays at width 5", 5, "abcd   efgh", {"abcd ", "efgh"}, "~|", "abcd  efgh"},
+        {"tabs and form feeds break too", 6, "abc\tdefg\fhi", {"abc", "defg", "hi"}, "~~|", "abc defg hi"},
+        {"the start of a piece is never a cut", 3, " abcdef", {" ab", "cde", "f"}, "++|", " abcdef"},
+        {"trailing breaks are dropped", 4, "abcd    ", {"abcd"}, "|", "abcd"},
+        {"short text", 10, "abc", {"abc"}, "|", "abc"},
+        {"width 1", 1, "ab c", {"a", "b", "c"}, "+~|", "ab c"},
     };
     for (const cut_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,12 +138,17 @@ TEST_F(WrapTest, CutRules) {
         EXPECT_EQ(next, int(c.pieces.size()));
         std::vector<test_line> lines = doc_lines();
         ASSERT_EQ(lines.size(), c.pieces.size() + 1);
+        ASSERT_EQ(strlen(c.ends), c.pieces.size());
         for (size_t i = 0; i < c.pieces.size(); i++) {
+            SCOPED_TRACE("piece " + std::to_string(i));
             EXPECT_EQ(lines[i].text, c.pieces[i]);
             EXPECT_EQ(lines[i].soft, i + 1 < c.pieces.size());
+            EXPECT_EQ(lines[i].soft, c.ends[i] != '|');
+            EXPECT_EQ(lines[i].hard, c.ends[i] == '+');
         }
         EXPECT_EQ(lines.back().text, "end");
         EXPECT_EQ(doc_modified, 1);
+        EXPECT_EQ(doc_saved_form(), c.saved + "\nend\n");
     }
 }
 
@@ -217,6 +233,65 @@ TEST_F(WrapTest, BackspaceAtTheStartOfTheLastPieceTakesInTheNextParagraph) {
     EXPECT_EQ(doc_text(), (std::vector<std::string>{"aaabbb ccc", "ddd", "x"}));
     EXPECT_EQ(ed->cur_line, 0);
     EXPECT_EQ(ed->cur_col, 3);
+}
+
+// A word longer than the width is cut hard; no character lies at such a
+// cut, so every re-wrap after an edit must join the pieces back without a
+// space, and the keys that work at a break must act on real characters.
+TEST_F(WrapTest, EditsAroundACutInsideAWordKeepTheWordWhole) {
+    // At width 10: "abcdefghij" + "klmnopqrst" + "uvwxy", each cut inside the word.
+    const std::string word = "abcdefghijklmnopqrstuvwxy";
+    struct edit_case {
+        const char* name;
+        std::string text;
+        int line, col;
+        const char* keys; // '<' backspace, '>' delete, '/' new line, '*' reflow, others typed
+        std::string saved;
+        int want_line, want_col;
+    };
+    const edit_case cases[] = {
+        {"typing inside the word", word, 1, 5, "#", "abcdefghijklmno#pqrstuvwxy\nend\n", 1, 6},
+        {"typing right after the cut", word, 1, 0, "#", "abcdefghij#klmnopqrstuvwxy\nend\n", 1, 1},
+        {"typing moves every later cut", word, 0, 3, "123", "abc123defghijklmnopqrstuvwxy\nend\n", 0, 6},
+        {"typing into a short word beside a long one", "ab cdefghijklmnopqrstu vw", 0, 1, "X",
+         "aXb cdefghijklmnopqrstu vw\nend\n", 0, 2},
+        {"a space typed inside the word splits it there", word, 1, 5, " ", "abcdefghijklmno pqrstuvwxy\nend\n", 2, 0},
+        {"the reflow command changes nothing", word, 1, 3, "*", word + "\nend\n", 1, 3},
+        {"backspace at the cut takes the character before it", word, 1, 0, "<",
+         "abcdefghiklmnopqrstuvwxy\nend\n", 0, 9},
+        {"backspace goes on through the cut", word, 1, 2, "<<<<", "abcdefghmnopqrstuvwxy\nend\n", 0, 8},
+        {"backspace after a cut beside a short word", "ab cdefghijklmnopqrstu vw", 2, 0, "<",
+         "ab cdefghijkmnopqrstu vw\nend\n", 1, 9},
+        {"delete just before the cut", word, 0, 9, ">", "abcdefghiklmnopqrstuvwxy\nend\n", 0, 9},
+        {"delete at the end of a piece steps over the cut", word, 0, 10, ">", word + "\nend\n", 1, 0},
+        {"a second delete takes the character after the cut", word, 0, 10, ">>",
+         "abcdefghijlmnopqrstuvwxy\nend\n", 1, 0},
+        // A new line inside a paragraph leaves the soft break on the first
+        // part, so the re-wrap joins the parts again, here with one space;
+        // the new line end falls where the split line ended.
+        {"new line inside a piece", word, 0, 5, "/", "abcde fghij\nklmnopqrstuvwxy\nend\n", 1, 0},
+        {"new line at the end of a piece", word, 0, 10, "/", "abcdefghij\nklmnopqrstuvwxy\nend\n", 0, 10},
+        {"new line right after the cut", word, 1, 0, "/", "abcdefghijklmnopqrst\nuvwxy\nend\n", 1, 0},
+    };
+    for (const edit_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc_build({"end"});
+        scratch_put(c.text);
+        wrap_insert(0, -1);
+        ed->cur_line = c.line;
+        ed->cur_col = c.col;
+        for (const char* k = c.keys; *k; k++) {
+            if (*k == '<') edit_backspace();
+            else if (*k == '>') edit_delete();
+            else if (*k == '/') edit_newline();
+            else if (*k == '*') edit_reflow();
+            else edit_insert((unsigned char)*k);
+            ASSERT_TRUE(model_consistent());
+        }
+        EXPECT_EQ(doc_saved_form(), c.saved) << snapshot_take();
+        EXPECT_EQ(ed->cur_line, c.want_line);
+        EXPECT_EQ(ed->cur_col, c.want_col);
+    }
 }
 
 TEST_F(WrapTest, AnEmptyLineSurvivesTheReflow) {
@@ -345,7 +420,9 @@ static reflow_case random_case(std::mt19937& rng, bool for_insert) {
     for (int i = 0; i < count; i++) {
         int kind = int(rng() % 10);
         std::string text = kind == 0 ? "" : random_text(rng, kind < 8 ? 30 : 200);
-        c.lines.push_back({text, rng() % 3 != 0});
+        bool soft = rng() % 3 != 0;
+        bool hard = soft && rng() % 3 == 0;
+        c.lines.push_back({text, soft, hard});
     }
     if (rng() % 10 == 0) c.no_record.push_back(int(rng() % unsigned(count)));
     c.screen_w = 1 + int(rng() % 60);
