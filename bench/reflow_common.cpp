@@ -16,19 +16,25 @@
 // piece to the paragraph is still re-wrapped.
 static const int HEADROOM = 16;
 
-double reflow_now() {
+double reflow_now()
+{
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-double reflow_mean(const reflow_timing& t) { return t.runs ? t.total / double(t.runs) : 0.0; }
+double reflow_mean(const reflow_timing& t)
+{
+    return t.runs ? t.total / double(t.runs) : 0.0;
+}
 
 // Words of 1..12 letters separated by single spaces.
-static std::string paragraph_text() {
+static std::string paragraph_text()
+{
     std::mt19937 rng(4242);
     std::string text;
     while (int(text.size()) < REFLOW_PARA_CHARS) {
         int len = 1 + int(rng() % 12);
-        for (int i = 0; i < len; i++) text += char('a' + rng() % 26);
+        for (int i = 0; i < len; i++)
+            text += char('a' + rng() % 26);
         text += ' ';
     }
     text.resize(size_t(REFLOW_PARA_CHARS));
@@ -36,7 +42,8 @@ static std::string paragraph_text() {
     return text;
 }
 
-int reflow_document(int at, int total_lines) {
+int reflow_document(int at, int total_lines)
+{
     settings_zero();
     settings_defaults();
     snprintf(text_dir, PATH_SIZE, "/tmp/");
@@ -64,7 +71,8 @@ int reflow_document(int at, int total_lines) {
     return at;
 }
 
-double reflow_keystroke(int first) {
+double reflow_keystroke(int first)
+{
     ed->cur_line = first;
     ed->cur_col = 0;
     double start = reflow_now();

@@ -14,7 +14,8 @@
 
 static reflow_timing keystroke, irreducible;
 
-static void keystroke_at_line_50000(benchmark::State& state) {
+static void keystroke_at_line_50000(benchmark::State& state)
+{
     int first = reflow_document(REFLOW_PARA_AT, REFLOW_DOC_LINES);
     state.counters["lines"] = ed->line_count;
     for (auto _ : state) {
@@ -25,11 +26,13 @@ static void keystroke_at_line_50000(benchmark::State& state) {
     }
 }
 
-static void copy_paragraph_and_move_pointers(benchmark::State& state) {
+static void copy_paragraph_and_move_pointers(benchmark::State& state)
+{
     std::vector<char> from(size_t(REFLOW_PARA_CHARS), 'p');
     std::vector<char> to(size_t(REFLOW_PARA_CHARS), 0);
     std::vector<void*> table(size_t(REFLOW_PARA_AT) + 1, nullptr);
-    for (size_t i = 0; i < table.size(); i++) table[i] = &table[i];
+    for (size_t i = 0; i < table.size(); i++)
+        table[i] = &table[i];
     for (auto _ : state) {
         double start = reflow_now();
         memcpy(to.data(), from.data(), from.size());
@@ -47,9 +50,11 @@ static void copy_paragraph_and_move_pointers(benchmark::State& state) {
 BENCHMARK(keystroke_at_line_50000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(copy_paragraph_and_move_pointers)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     double work = reflow_mean(keystroke);

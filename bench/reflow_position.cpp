@@ -12,7 +12,8 @@
 
 static reflow_timing in_long_document, alone;
 
-static void run(benchmark::State& state, int at, int total, reflow_timing& timing) {
+static void run(benchmark::State& state, int at, int total, reflow_timing& timing)
+{
     int first = reflow_document(at, total);
     state.counters["lines"] = ed->line_count;
     for (auto _ : state) {
@@ -23,18 +24,24 @@ static void run(benchmark::State& state, int at, int total, reflow_timing& timin
     }
 }
 
-static void keystroke_at_line_50000(benchmark::State& state) {
+static void keystroke_at_line_50000(benchmark::State& state)
+{
     run(state, REFLOW_PARA_AT, REFLOW_DOC_LINES, in_long_document);
 }
 
-static void keystroke_paragraph_alone(benchmark::State& state) { run(state, 0, 0, alone); }
+static void keystroke_paragraph_alone(benchmark::State& state)
+{
+    run(state, 0, 0, alone);
+}
 
 BENCHMARK(keystroke_at_line_50000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(keystroke_paragraph_alone)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     double position = reflow_mean(in_long_document);

@@ -8,10 +8,14 @@
 #include "editor/selection.h"
 #include "settings/settings.h"
 
-static bool on_text_mode() { return active_settings.move_on_text != 0; }
+static bool on_text_mode()
+{
+    return active_settings.move_on_text != 0;
+}
 
 // Column after a vertical move onto line cur_line in the on-text mode.
-static void vertical_target() {
+static void vertical_target()
+{
     text_line* rec = line_get(ed->cur_line);
     if (!rec) {
         ed->cur_col = 0;
@@ -20,13 +24,15 @@ static void vertical_target() {
     int n = rec->len;
     if (ed->at_line_end || ed->cur_col > n) {
         ed->cur_col = n;
-        if (ed->want_col != 0 && ed->want_col < n) ed->cur_col = ed->want_col;
+        if (ed->want_col != 0 && ed->want_col < n)
+            ed->cur_col = ed->want_col;
     } else {
         ed->cur_col = ed->want_col < n ? ed->want_col : n;
     }
 }
 
-void cursor_down() {
+void cursor_down()
+{
     ed->cursor_moved = 1;
     if (on_text_mode()) {
         if (ed->cur_line + 1 < ed->line_count) {
@@ -41,7 +47,8 @@ void cursor_down() {
     sel_follow();
 }
 
-void cursor_up() {
+void cursor_up()
+{
     ed->cursor_moved = 1;
     if (on_text_mode()) {
         if (ed->cur_line > 0) {
@@ -56,7 +63,8 @@ void cursor_up() {
     sel_follow();
 }
 
-void cursor_left() {
+void cursor_left()
+{
     ed->cursor_moved = 1;
     if (on_text_mode()) {
         text_line* rec = line_get(ed->cur_line);
@@ -80,7 +88,8 @@ void cursor_left() {
     view_fix_column(1);
 }
 
-void cursor_right() {
+void cursor_right()
+{
     ed->cursor_moved = 1;
     if (on_text_mode()) {
         text_line* rec = line_get(ed->cur_line);
@@ -102,14 +111,16 @@ void cursor_right() {
     view_fix_column(1);
 }
 
-void cursor_line_start() {
+void cursor_line_start()
+{
     ed->cursor_moved = 1;
     ed->cur_col = 0;
     view_fix_column(1);
     sel_follow();
 }
 
-void cursor_line_end() {
+void cursor_line_end()
+{
     ed->cursor_moved = 1;
     text_line* rec = line_get(ed->cur_line);
     if (!rec) {
@@ -123,7 +134,8 @@ void cursor_line_end() {
     sel_follow();
 }
 
-void cursor_doc_top() {
+void cursor_doc_top()
+{
     ed->cursor_moved = 1;
     ed->cur_line = 0;
     ed->cur_col = 0;
@@ -132,7 +144,8 @@ void cursor_doc_top() {
     sel_follow();
 }
 
-void cursor_doc_end() {
+void cursor_doc_end()
+{
     ed->cursor_moved = 1;
     ed->cur_line = ed->line_count - 1;
     ed->cur_col = 0;
@@ -141,14 +154,16 @@ void cursor_doc_end() {
     sel_follow();
 }
 
-void cursor_page_down() {
+void cursor_page_down()
+{
     ed->cursor_moved = 1;
     ed->cur_line += active_settings.screen_h;
     view_fix_row();
     sel_follow();
 }
 
-void cursor_page_up() {
+void cursor_page_up()
+{
     ed->cursor_moved = 1;
     ed->cur_line -= active_settings.screen_h;
     view_fix_row();
@@ -156,7 +171,8 @@ void cursor_page_up() {
 }
 
 // Only the space separates words; tabs do not.
-void cursor_word_left() {
+void cursor_word_left()
+{
     ed->cursor_moved = 1;
     text_line* rec = line_get(ed->cur_line);
     if (!rec || !rec->text || rec->len == 0) {
@@ -167,10 +183,12 @@ void cursor_word_left() {
         int p = (ed->cur_col < n ? ed->cur_col : n) - 1;
         bool found = false;
         if (p > 0) {
-            while (p > 0 && t[p] == ' ') p--;
+            while (p > 0 && t[p] == ' ')
+                p--;
             while (p > 0) {
                 p--;
-                if (p == 0) break;
+                if (p == 0)
+                    break;
                 if (t[p] == ' ') {
                     ed->cur_col = p + 1;
                     found = true;
@@ -178,13 +196,15 @@ void cursor_word_left() {
                 }
             }
         }
-        if (!found) ed->cur_col = t[0] == ' ' ? 1 : 0;
+        if (!found)
+            ed->cur_col = t[0] == ' ' ? 1 : 0;
     }
     view_fix_column(1);
     sel_follow();
 }
 
-void cursor_word_right() {
+void cursor_word_right()
+{
     ed->cursor_moved = 1;
     text_line* rec = line_get(ed->cur_line);
     if (!rec || !rec->text || rec->len == 0) {
@@ -195,8 +215,10 @@ void cursor_word_right() {
         int i = ed->cur_col < 0 ? 0 : ed->cur_col;
         if (i < n) {
             if (t[i] != ' ')
-                while (i < n && t[i] != ' ') i++;
-            while (i < n && t[i] == ' ') i++;
+                while (i < n && t[i] != ' ')
+                    i++;
+            while (i < n && t[i] == ' ')
+                i++;
             ed->cur_col = i;
         }
     }
@@ -204,11 +226,13 @@ void cursor_word_right() {
     sel_follow();
 }
 
-void cursor_touch(const pad_input& in) {
+void cursor_touch(const pad_input& in)
+{
     ed->cursor_moved = 1;
     int w = font_width;
     int h = font_height;
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0)
+        return;
     // The text area is centred on the 320x240 screen; 64-bit, since a
     // hand-edited config can give any number of columns and rows.
     long long cols = active_settings.screen_w;
@@ -217,7 +241,8 @@ void cursor_touch(const pad_input& in) {
     long long origin_y = (240 - rows * h) / 2;
     long long x = in.touch_x;
     long long y = in.touch_y;
-    if (!(origin_x < x && x < origin_x + cols * w && origin_y < y && y < origin_y + rows * h)) return;
+    if (!(origin_x < x && x < origin_x + cols * w && origin_y < y && y < origin_y + rows * h))
+        return;
     long long col = ed->left_col + (x - origin_x) / w;
     long long line = ed->top_line + (y - origin_y) / h;
     ed->cur_col = col > ed->max_line_len ? ed->max_line_len : (int)col;

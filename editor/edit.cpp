@@ -12,37 +12,50 @@
 #include "editor/wrap.h"
 #include "settings/settings.h"
 
-static int min_int(int a, int b) { return a < b ? a : b; }
+static int min_int(int a, int b)
+{
+    return a < b ? a : b;
+}
 
 // The capacity a line asks for when it needs room for n: half again plus one.
-static int growth(int n, int max) { return min_int((n * 3) / 2 + 1, max); }
+static int growth(int n, int max)
+{
+    return min_int((n * 3) / 2 + 1, max);
+}
 
 // The cursor line's record, created empty when the slot has none.
-static text_line* cursor_record() {
+static text_line* cursor_record()
+{
     text_line* rec = line_get(ed->cur_line);
-    if (!rec) rec = line_set(ed->cur_line, "");
+    if (!rec)
+        rec = line_set(ed->cur_line, "");
     return rec;
 }
 
-int chars_insert(int L, int k, const char* bytes, int n) {
+int chars_insert(int L, int k, const char* bytes, int n)
+{
     int max = ed->max_line_len;
-    if (L < 0 || L >= ed->max_lines || k < 0 || n <= 0) return 0;
+    if (L < 0 || L >= ed->max_lines || k < 0 || n <= 0)
+        return 0;
     // A slot at or past line_count may hold an emptied record: reuse it.
     text_line* rec = ed->lines[L];
     int len = rec ? rec->len : 0;
     int cap = rec ? rec->cap : 0;
     int fit = k < len ? min_int(n, max - len) : min_int(n, max - k);
-    if (fit <= 0) return 0;
+    if (fit <= 0)
+        return 0;
 
     // The capacity the one-at-a-time growth would end with.
     int l = len, c = k, want = cap;
     for (int i = 0; i < fit; i++, c++) {
         if (c < l) {
-            if (l + 1 >= want) want = want > growth(l, max) ? want : growth(l, max);
+            if (l + 1 >= want)
+                want = want > growth(l, max) ? want : growth(l, max);
             l++;
         } else {
             int g = growth(c, max);
-            if (g > want) want = g;
+            if (g > want)
+                want = g;
             l = c + 1;
         }
     }
@@ -50,16 +63,19 @@ int chars_insert(int L, int k, const char* bytes, int n) {
     bool fresh = false;
     if (!rec) {
         rec = line_make();
-        if (!rec) return 0;
+        if (!rec)
+            return 0;
         fresh = true;
     }
     if (want > rec->cap || !rec->text) {
         char* text = static_cast<char*>(lines_realloc(rec->text, size_t(want) + 1));
         if (!text) {
-            if (fresh) line_record_free(rec);
+            if (fresh)
+                line_record_free(rec);
             return 0;
         }
-        if (!rec->text) text[0] = 0;
+        if (!rec->text)
+            text[0] = 0;
         rec->text = text;
         rec->cap = uint16_t(want);
     }
@@ -76,25 +92,30 @@ int chars_insert(int L, int k, const char* bytes, int n) {
     t[len] = 0;
     rec->len = uint16_t(len);
     ed->lines[L] = rec;
-    if (L >= ed->line_count) ed->line_count = L + 1;
+    if (L >= ed->line_count)
+        ed->line_count = L + 1;
     doc_modified = 1;
     ed->sel_active = 0;
     return fit;
 }
 
-int char_insert(int L, int k, int code) {
+int char_insert(int L, int k, int code)
+{
     int lead = (code >> 8) & 0xFF;
     if (lead == 0xC2 || lead == 0xC3) {
         int f = fold_utf8(lead, code & 0xFF);
-        if (f != 0) code = f;
+        if (f != 0)
+            code = f;
     }
     char byte = char(code & 0xFF);
     return chars_insert(L, k, &byte, 1) == 1 ? 0 : 1;
 }
 
-void char_delete(int k) {
+void char_delete(int k)
+{
     text_line* rec = cursor_record();
-    if (!rec || k < 0 || k >= rec->len) return;
+    if (!rec || k < 0 || k >= rec->len)
+        return;
     doc_modified = 1;
     memmove(rec->text + k, rec->text + k + 1, size_t(rec->len - k - 1));
     rec->len--;
@@ -102,25 +123,34 @@ void char_delete(int k) {
     ed->sel_active = 0;
 }
 
-void char_delete_before(int k) {
+void char_delete_before(int k)
+{
     text_line* rec = cursor_record();
-    if (!rec) return;
+    if (!rec)
+        return;
     doc_modified = 1;
-    if (k > rec->len || k <= 0) return;
+    if (k > rec->len || k <= 0)
+        return;
     memmove(rec->text + k - 1, rec->text + k, size_t(rec->len - k));
     rec->len--;
     rec->text[rec->len] = 0;
 }
 
-int line_split(int L, int k) {
-    if (ed->line_count >= ed->max_lines) return 1;
-    if (L < 0 || L >= ed->line_count) return 1;
+int line_split(int L, int k)
+{
+    if (ed->line_count >= ed->max_lines)
+        return 1;
+    if (L < 0 || L >= ed->line_count)
+        return 1;
     int was_modified = doc_modified;
     text_line* cur = line_get(L);
-    if (!cur) cur = line_set(L, "");
-    if (!cur) return 2;
+    if (!cur)
+        cur = line_set(L, "");
+    if (!cur)
+        return 2;
     int len = cur->len;
-    if (k < 0) k = 0;
+    if (k < 0)
+        k = 0;
     int moved = k < len ? len - k : 0;
     int cap = moved ? growth(moved, ed->max_line_len) : 0;
 
@@ -128,7 +158,8 @@ int line_split(int L, int k) {
     text_line* rec = spare ? spare : line_make();
     char* text = rec ? static_cast<char*>(lines_alloc(size_t(cap) + 1)) : nullptr;
     if (!text) {
-        if (rec && !spare) line_record_free(rec);
+        if (rec && !spare)
+            line_record_free(rec);
         doc_modified = was_modified;
         return 2;
     }
@@ -137,7 +168,8 @@ int line_split(int L, int k) {
     rec->cap = uint16_t(cap);
     rec->len = uint16_t(moved);
     rec->flags = 0;
-    if (moved) memcpy(text, cur->text + k, size_t(moved));
+    if (moved)
+        memcpy(text, cur->text + k, size_t(moved));
     text[moved] = 0;
     ed->lines[ed->line_count] = nullptr;
     doc_modified = 1;
@@ -154,8 +186,10 @@ int line_split(int L, int k) {
     return 0;
 }
 
-int line_join(int L) {
-    if (L <= 0) return 0;
+int line_join(int L)
+{
+    if (L <= 0)
+        return 0;
     if (L >= ed->line_count) {
         // No line below: nothing to pull up, the cursor goes to the joint.
         doc_modified = 1;
@@ -168,15 +202,18 @@ int line_join(int L) {
     text_line* cur = line_get(L);
     int cur_len = cur ? cur->len : 0;
     text_line* prev = line_get(L - 1);
-    if (!prev) prev = line_set(L - 1, "");
-    if (!prev) return 1;
+    if (!prev)
+        prev = line_set(L - 1, "");
+    if (!prev)
+        return 1;
     int old = prev->len;
     int total = old + cur_len;
     if (line_grow(prev, total) != 0) {
         doc_modified = was_modified;
         return 1;
     }
-    if (total >= prev->cap) total = prev->cap;
+    if (total >= prev->cap)
+        total = prev->cap;
     int moved = total - old;
     // prev keeps its soft break. What it now ends in is cur's break, or, when
     // not all of cur fits, a cut inside cur's text, where no character lies.
@@ -184,9 +221,11 @@ int line_join(int L) {
         bool cut = moved < cur_len || (cur && (cur->flags & LINE_HARD_CUT));
         prev->flags = cut ? uint8_t(LINE_SOFT_WRAP | LINE_HARD_CUT) : LINE_SOFT_WRAP;
     }
-    if (moved > 0) memcpy(prev->text + old, cur->text, size_t(moved));
+    if (moved > 0)
+        memcpy(prev->text + old, cur->text, size_t(moved));
     prev->len = uint16_t(total);
-    if (prev->text) prev->text[total] = 0;
+    if (prev->text)
+        prev->text[total] = 0;
     ed->cur_col = old;
     ed->cur_line = L - 1;
     if (moved < cur_len) {
@@ -202,11 +241,13 @@ int line_join(int L) {
     return 0;
 }
 
-void line_clear() {
+void line_clear()
+{
     text_line* rec = cursor_record();
     if (rec) {
         rec->len = 0;
-        if (rec->text) rec->text[0] = 0;
+        if (rec->text)
+            rec->text[0] = 0;
     }
     doc_modified = 1;
     ed->cur_col = 0;
@@ -214,19 +255,23 @@ void line_clear() {
     ed->sel_active = 0;
 }
 
-void edit_insert(int code) {
+void edit_insert(int code)
+{
     if (code == 9 && active_settings.expand_tab == 1) {
-        for (int i = 0; i < active_settings.tab_stop; i++) edit_insert(32);
+        for (int i = 0; i < active_settings.tab_stop; i++)
+            edit_insert(32);
         return;
     }
-    if (char_insert(ed->cur_line, ed->cur_col, code) != 0) return;
+    if (char_insert(ed->cur_line, ed->cur_col, code) != 0)
+        return;
     ed->cur_col++;
     reflow_after_edit();
     view_fix_column(1);
     ed->sel_active = 0;
 }
 
-void edit_backspace() {
+void edit_backspace()
+{
     if (ed->sel_active) {
         sel_cut();
         ed->sel_active = 0;
@@ -244,7 +289,8 @@ void edit_backspace() {
         // stay stuck there.
         const text_line* prev = line_get(ed->cur_line - 1);
         bool cut = ed->cur_line < ed->line_count && prev && (prev->flags & LINE_HARD_CUT);
-        if (line_join(ed->cur_line) != 0) return;
+        if (line_join(ed->cur_line) != 0)
+            return;
         if (cut && ed->cur_col > 0) {
             char_delete_before(ed->cur_col);
             ed->cur_col--;
@@ -256,7 +302,8 @@ void edit_backspace() {
     ed->sel_active = 0;
 }
 
-void edit_delete() {
+void edit_delete()
+{
     if (ed->sel_active) {
         sel_cut();
     } else {
@@ -271,8 +318,10 @@ void edit_delete() {
     reflow_after_edit();
 }
 
-int edit_newline_split() {
-    if (line_split(ed->cur_line, ed->cur_col) == 2) return 1;
+int edit_newline_split()
+{
+    if (line_split(ed->cur_line, ed->cur_col) == 2)
+        return 1;
     ed->cur_col = 0;
     ed->cur_line++;
     reflow_after_edit();
@@ -282,4 +331,7 @@ int edit_newline_split() {
     return 0;
 }
 
-void edit_newline() { edit_newline_split(); }
+void edit_newline()
+{
+    edit_newline_split();
+}

@@ -23,8 +23,10 @@ static int allocs_left = -1;
 // Allocations refused since the limit was last set.
 static int allocs_refused = 0;
 
-static bool alloc_allowed() {
-    if (allocs_left < 0) return true;
+static bool alloc_allowed()
+{
+    if (allocs_left < 0)
+        return true;
     if (allocs_left == 0) {
         allocs_refused++;
         return false;
@@ -33,44 +35,62 @@ static bool alloc_allowed() {
     return true;
 }
 
-void* lines_alloc(size_t size) {
-    if (!alloc_allowed()) return nullptr;
+void* lines_alloc(size_t size)
+{
+    if (!alloc_allowed())
+        return nullptr;
     return malloc(size ? size : 1);
 }
 
-void* lines_realloc(void* block, size_t size) {
-    if (!alloc_allowed()) return nullptr;
+void* lines_realloc(void* block, size_t size)
+{
+    if (!alloc_allowed())
+        return nullptr;
     return realloc(block, size ? size : 1);
 }
 
-void lines_free(void* block) { free(block); }
+void lines_free(void* block)
+{
+    free(block);
+}
 
-void lines_fail_after(int n) {
+void lines_fail_after(int n)
+{
     allocs_left = n;
     allocs_refused = 0;
 }
 
-int lines_alloc_refused() { return allocs_refused; }
+int lines_alloc_refused()
+{
+    return allocs_refused;
+}
 
-text_line* line_get(int index) {
-    if (index < 0 || index >= ed->line_count) return nullptr;
+text_line* line_get(int index)
+{
+    if (index < 0 || index >= ed->line_count)
+        return nullptr;
     return ed->lines[index];
 }
 
-int line_len(int index) {
+int line_len(int index)
+{
     text_line* rec = line_get(index);
     return rec ? rec->len : 0;
 }
 
-void line_record_free(text_line* rec) {
-    if (!rec) return;
+void line_record_free(text_line* rec)
+{
+    if (!rec)
+        return;
     lines_free(rec->text);
     lines_free(rec);
 }
 
-text_line* line_make() {
+text_line* line_make()
+{
     text_line* rec = static_cast<text_line*>(lines_alloc(sizeof(text_line)));
-    if (!rec) return nullptr;
+    if (!rec)
+        return nullptr;
     rec->text = nullptr;
     rec->len = 0;
     rec->cap = 0;
@@ -78,37 +98,46 @@ text_line* line_make() {
     return rec;
 }
 
-int line_grow(text_line* line, int n) {
-    if (!line) return 1;
+int line_grow(text_line* line, int n)
+{
+    if (!line)
+        return 1;
     int was_modified = doc_modified;
     doc_modified = 1;
     int m = n < ed->max_line_len ? n : ed->max_line_len;
-    if (m <= line->cap) return 0;
+    if (m <= line->cap)
+        return 0;
     char* text = static_cast<char*>(lines_realloc(line->text, size_t(m) + 1));
     if (!text) {
         doc_modified = was_modified;
         return 1;
     }
-    if (!line->text) text[0] = 0;
+    if (!line->text)
+        text[0] = 0;
     line->text = text;
     line->cap = uint16_t(m);
     return 0;
 }
 
-static int bounded_len(const char* s) {
-    if (!s) return 0;
+static int bounded_len(const char* s)
+{
+    if (!s)
+        return 0;
     size_t n = strnlen(s, size_t(ed->max_line_len));
     return int(n);
 }
 
-text_line* line_set(int index, const char* s) {
-    if (index < 0 || index >= ed->max_lines) return nullptr;
+text_line* line_set(int index, const char* s)
+{
+    if (index < 0 || index >= ed->max_lines)
+        return nullptr;
     int n = bounded_len(s);
     text_line* rec = ed->lines[index];
     bool fresh = false;
     if (!rec) {
         rec = line_make();
-        if (!rec) return nullptr;
+        if (!rec)
+            return nullptr;
         fresh = true;
     }
     if (n < rec->cap) {
@@ -118,22 +147,26 @@ text_line* line_set(int index, const char* s) {
     } else {
         char* text = static_cast<char*>(lines_alloc(size_t(n) + 1));
         if (!text) {
-            if (fresh) line_record_free(rec);
+            if (fresh)
+                line_record_free(rec);
             return nullptr;
         }
-        if (n) memcpy(text, s, size_t(n));
+        if (n)
+            memcpy(text, s, size_t(n));
         text[n] = 0;
         lines_free(rec->text);
         rec->text = text;
         rec->cap = rec->len = uint16_t(n);
     }
     ed->lines[index] = rec;
-    if (index >= ed->line_count) ed->line_count = index + 1;
+    if (index >= ed->line_count)
+        ed->line_count = index + 1;
     doc_modified = 1;
     return rec;
 }
 
-void lines_open_gap(int index, int n) {
+void lines_open_gap(int index, int n)
+{
     int count = ed->line_count;
     // Slots just past the document may hold records emptied by doc_clear;
     // the move below writes over them.
@@ -143,24 +176,31 @@ void lines_open_gap(int index, int n) {
     }
     if (index < count)
         memmove(&ed->lines[index + n], &ed->lines[index], size_t(count - index) * sizeof(text_line*));
-    for (int i = index; i < index + n; i++) ed->lines[i] = nullptr;
+    for (int i = index; i < index + n; i++)
+        ed->lines[i] = nullptr;
     ed->line_count = count + n;
 }
 
-text_line* line_insert(int index, const char* s) {
-    if (ed->line_count >= ed->max_lines) return nullptr;
-    if (index < 0 || index > ed->line_count) return nullptr;
+text_line* line_insert(int index, const char* s)
+{
+    if (ed->line_count >= ed->max_lines)
+        return nullptr;
+    if (index < 0 || index > ed->line_count)
+        return nullptr;
     // Reuse an emptied record waiting just past the document, if any.
     text_line* spare = ed->lines[ed->line_count];
     text_line* rec = spare ? spare : line_make();
-    if (!rec) return nullptr;
+    if (!rec)
+        return nullptr;
     int n = bounded_len(s);
     char* text = static_cast<char*>(lines_alloc(size_t(n) + 1));
     if (!text) {
-        if (!spare) line_record_free(rec);
+        if (!spare)
+            line_record_free(rec);
         return nullptr;
     }
-    if (n) memcpy(text, s, size_t(n));
+    if (n)
+        memcpy(text, s, size_t(n));
     text[n] = 0;
     lines_free(rec->text);
     rec->text = text;
@@ -177,17 +217,24 @@ text_line* line_insert(int index, const char* s) {
 
 // The document never drops below one line. When even an empty record cannot
 // be had, slot 0 stays without one, which reads as an empty line.
-static void keep_one_line() {
-    if (ed->line_count > 0) return;
-    if (!line_set(0, "")) ed->line_count = 1;
+static void keep_one_line()
+{
+    if (ed->line_count > 0)
+        return;
+    if (!line_set(0, ""))
+        ed->line_count = 1;
 }
 
-void lines_delete(int index, int n) {
+void lines_delete(int index, int n)
+{
     doc_modified = 1;
     int count = ed->line_count;
-    if (index < 0) index = 0;
-    if (index > count) index = count;
-    if (n > count - index) n = count - index;
+    if (index < 0)
+        index = 0;
+    if (index > count)
+        index = count;
+    if (n > count - index)
+        n = count - index;
     if (n > 0) {
         for (int i = index; i < index + n; i++) {
             line_record_free(ed->lines[i]);
@@ -196,7 +243,8 @@ void lines_delete(int index, int n) {
         int after = count - (index + n);
         if (after > 0) {
             memmove(&ed->lines[index], &ed->lines[index + n], size_t(after) * sizeof(text_line*));
-            for (int i = count - n; i < count; i++) ed->lines[i] = nullptr;
+            for (int i = count - n; i < count; i++)
+                ed->lines[i] = nullptr;
         }
         ed->line_count = count - n;
     }
@@ -204,12 +252,17 @@ void lines_delete(int index, int n) {
     ed->sel_active = 0;
 }
 
-void line_delete(int index) { lines_delete(index, 1); }
+void line_delete(int index)
+{
+    lines_delete(index, 1);
+}
 
-void doc_clear() {
+void doc_clear()
+{
     for (int i = 0; i < ed->line_count; i++) {
         text_line* rec = ed->lines[i];
-        if (!rec) continue;
+        if (!rec)
+            continue;
         lines_free(rec->text);
         rec->text = nullptr;
         rec->len = 0;
@@ -233,7 +286,8 @@ void doc_clear() {
     keep_one_line();
 }
 
-void doc_new() {
+void doc_new()
+{
     doc_clear();
     doc_is_new = 1;
     doc_modified = 0;
@@ -251,16 +305,19 @@ void doc_new() {
             snprintf(name, sizeof name, "newfile_%03d.txt", n);
         // Names that no longer fit after text_dir end the search, as if all
         // the rest existed: the last one that fitted stays (or none at all).
-        if (path_join(next, PATH_SIZE, dir, name) != 0) break;
+        if (path_join(next, PATH_SIZE, dir, name) != 0)
+            break;
         memcpy(candidate, next, strlen(next) + 1);
         FILE* f = fopen(candidate, "r");
-        if (!f) break;
+        if (!f)
+            break;
         fclose(f);
     }
     memcpy(file_path, candidate, strlen(candidate) + 1);
 }
 
-view_state view_state_get() {
+view_state view_state_get()
+{
     view_state v;
     v.cur_line = ed->cur_line;
     v.cur_col = ed->cur_col;
@@ -271,7 +328,8 @@ view_state view_state_get() {
     return v;
 }
 
-void view_state_put(const view_state& v) {
+void view_state_put(const view_state& v)
+{
     ed->cur_line = v.cur_line;
     ed->cur_col = v.cur_col;
     ed->top_line = v.top_line;
@@ -280,50 +338,70 @@ void view_state_put(const view_state& v) {
     ed->at_line_end = v.at_line_end;
 }
 
-void view_clamp_column(view_state& v, int cursor_len, int update_want) {
+void view_clamp_column(view_state& v, int cursor_len, int update_want)
+{
     int screen_w = active_settings.screen_w;
-    if (v.cur_col >= ed->max_line_len) v.cur_col = ed->max_line_len - 1;
-    if (v.cur_col - v.left_col >= screen_w) v.left_col = v.cur_col - screen_w + 1;
-    if (v.cur_col < 0) v.cur_col = 0;
+    if (v.cur_col >= ed->max_line_len)
+        v.cur_col = ed->max_line_len - 1;
+    if (v.cur_col - v.left_col >= screen_w)
+        v.left_col = v.cur_col - screen_w + 1;
+    if (v.cur_col < 0)
+        v.cur_col = 0;
     if (v.left_col > v.cur_col) {
         v.left_col = v.cur_col - screen_w / 3;
-        if (v.left_col < 0) v.left_col = 0;
+        if (v.left_col < 0)
+            v.left_col = 0;
     }
-    if (cursor_len == 0) return;
+    if (cursor_len == 0)
+        return;
     if (cursor_len != v.cur_col) {
         v.at_line_end = 0;
-        if (update_want) v.want_col = v.cur_col;
+        if (update_want)
+            v.want_col = v.cur_col;
         return;
     }
-    if (v.at_line_end) return;
-    if (update_want) v.want_col = v.cur_col;
+    if (v.at_line_end)
+        return;
+    if (update_want)
+        v.want_col = v.cur_col;
 }
 
-void view_clamp_row(view_state& v, int line_count) {
+void view_clamp_row(view_state& v, int line_count)
+{
     int screen_h = active_settings.screen_h;
-    if (v.cur_line >= line_count) v.cur_line = line_count - 1;
-    if (v.cur_line - v.top_line >= screen_h) v.top_line = v.cur_line - screen_h + 1;
-    if (v.cur_line < 0) v.cur_line = 0;
-    if (v.top_line > v.cur_line) v.top_line = v.cur_line;
+    if (v.cur_line >= line_count)
+        v.cur_line = line_count - 1;
+    if (v.cur_line - v.top_line >= screen_h)
+        v.top_line = v.cur_line - screen_h + 1;
+    if (v.cur_line < 0)
+        v.cur_line = 0;
+    if (v.top_line > v.cur_line)
+        v.top_line = v.cur_line;
 }
 
-void view_fix_column(int update_want) {
+void view_fix_column(int update_want)
+{
     view_state v = view_state_get();
     view_clamp_column(v, line_len(ed->cur_line), update_want);
     view_state_put(v);
 }
 
-void view_fix_row() {
+void view_fix_row()
+{
     view_state v = view_state_get();
     view_clamp_row(v, ed->line_count);
     view_state_put(v);
 }
 
-int scratch_reserve(int n) {
-    if (n < 0) n = 0;
-    if (ed->scratch && n <= ed->scratch_size) return 0;
+int scratch_reserve(int n)
+{
+    if (n < 0)
+        n = 0;
+    if (ed->scratch && n <= ed->scratch_size)
+        return 0;
     char* grown = static_cast<char*>(lines_alloc(size_t(n) + 1));
-    if (!grown) return 1;
+    if (!grown)
+        return 1;
     grown[0] = 0;
     lines_free(ed->scratch);
     ed->scratch = grown;
@@ -331,9 +409,11 @@ int scratch_reserve(int n) {
     return 0;
 }
 
-void editor_init() {
+void editor_init()
+{
     // A second call (tests) releases what the first one built.
-    for (int i = 0; i < MAX_LINES; i++) line_record_free(ed->lines[i]);
+    for (int i = 0; i < MAX_LINES; i++)
+        line_record_free(ed->lines[i]);
     lines_free(ed->scratch);
     clip_clear();
     memset(ed, 0, sizeof *ed);

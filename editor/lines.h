@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-const int MAX_LINES = 100000;    // slots of the line table
-const int MAX_LINE_LEN = 0xFFFE; // characters one line may hold
+const int MAX_LINES = 100000;     // slots of the line table
+const int MAX_LINE_LEN = 0xFFFE;  // characters one line may hold
 const int SCRATCH_START = 0xFFFE; // first capacity of the scratch buffer
 
 // Bits of text_line::flags.
@@ -17,10 +17,10 @@ const uint8_t LINE_HARD_CUT = 0x02;
 
 // One line of the document. Bytes are 8-bit text: read them as unsigned char.
 struct text_line {
-    char* text;     // the characters, NUL-terminated; null in a fresh or emptied record
-    uint16_t len;   // number of characters
-    uint16_t cap;   // capacity of text in characters (the buffer holds cap + 1 bytes)
-    uint8_t flags;  // 0, LINE_SOFT_WRAP, or LINE_SOFT_WRAP | LINE_HARD_CUT
+    char* text;    // the characters, NUL-terminated; null in a fresh or emptied record
+    uint16_t len;  // number of characters
+    uint16_t cap;  // capacity of text in characters (the buffer holds cap + 1 bytes)
+    uint8_t flags; // 0, LINE_SOFT_WRAP, or LINE_SOFT_WRAP | LINE_HARD_CUT
 };
 
 // The whole editing state; fields in this order.
@@ -49,15 +49,15 @@ struct editor_state {
 
 // One copied line of the clipboard.
 struct clip_node {
-    clip_node* next;  // following node, null for the last
-    text_line* line;  // private copy of the copied characters; text null when none
+    clip_node* next; // following node, null for the last
+    text_line* line; // private copy of the copied characters; text null when none
 };
 
 // The clipboard: one node per copied line, in order. Survives New and Load.
 struct clip_list {
-    clip_node* head;  // first node, null when empty
-    clip_node* tail;  // last node
-    int32_t count;    // number of nodes
+    clip_node* head; // first node, null when empty
+    clip_node* tail; // last node
+    int32_t count;   // number of nodes
 };
 
 // The one editing state and the one clipboard; valid from program start.

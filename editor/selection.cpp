@@ -12,7 +12,8 @@
 #include "input/pad.h"
 #include "settings/settings.h"
 
-void mark_toggle() {
+void mark_toggle()
+{
     ed->sel_active = ed->sel_active == 0 ? 1 : 0;
     if (ed->sel_active) {
         ed->sel_start_line = ed->sel_end_line = ed->cur_line;
@@ -21,8 +22,10 @@ void mark_toggle() {
     pad_wait_release();
 }
 
-void sel_follow() {
-    if (!ed->sel_active) return;
+void sel_follow()
+{
+    if (!ed->sel_active)
+        return;
     int l = ed->cur_line;
     int k = ed->cur_col;
     if (l < ed->sel_start_line) {
@@ -35,8 +38,10 @@ void sel_follow() {
         ed->sel_end_col = k;
         return;
     }
-    if (l == ed->sel_start_line && k < ed->sel_start_col) ed->sel_start_col = k;
-    if (l == ed->sel_end_line && k > ed->sel_end_col) ed->sel_end_col = k;
+    if (l == ed->sel_start_line && k < ed->sel_start_col)
+        ed->sel_start_col = k;
+    if (l == ed->sel_end_line && k > ed->sel_end_col)
+        ed->sel_end_col = k;
     if (l == ed->sel_end_line - 1 && l > ed->sel_start_line) {
         ed->sel_end_line = l;
         ed->sel_end_col = k;
@@ -48,17 +53,19 @@ void sel_follow() {
     }
 }
 
-int sel_nonempty() {
-    return ed->sel_active &&
-           (ed->sel_start_line != ed->sel_end_line || ed->sel_start_col != ed->sel_end_col);
+int sel_nonempty()
+{
+    return ed->sel_active && (ed->sel_start_line != ed->sel_end_line || ed->sel_start_col != ed->sel_end_col);
 }
 
-static void node_free(clip_node* node) {
+static void node_free(clip_node* node)
+{
     line_record_free(node->line);
     lines_free(node);
 }
 
-static void list_free(clip_node* node) {
+static void list_free(clip_node* node)
+{
     while (node) {
         clip_node* next = node->next;
         node_free(node);
@@ -68,9 +75,11 @@ static void list_free(clip_node* node) {
 
 // A node holding characters from .. to (inclusive, cut at the line's end) of
 // line index; null when memory runs out.
-static clip_node* node_make(int index, int from, int to) {
+static clip_node* node_make(int index, int from, int to)
+{
     clip_node* node = static_cast<clip_node*>(lines_alloc(sizeof(clip_node)));
-    if (!node) return nullptr;
+    if (!node)
+        return nullptr;
     node->next = nullptr;
     node->line = line_make();
     if (!node->line) {
@@ -78,7 +87,8 @@ static clip_node* node_make(int index, int from, int to) {
         return nullptr;
     }
     text_line* src = line_get(index);
-    if (from < 0) from = 0;
+    if (from < 0)
+        from = 0;
     if (src && src->len > 0 && from < src->len) {
         int e = to < src->len - 1 ? to : src->len - 1;
         int n = e - from + 1;
@@ -97,16 +107,19 @@ static clip_node* node_make(int index, int from, int to) {
     return node;
 }
 
-void clip_clear() {
+void clip_clear()
+{
     list_free(clipboard->head);
     clipboard->head = nullptr;
     clipboard->tail = nullptr;
     clipboard->count = 0;
 }
 
-int clip_append(int index, int from, int to) {
+int clip_append(int index, int from, int to)
+{
     clip_node* node = node_make(index, from, to);
-    if (!node) return 1;
+    if (!node)
+        return 1;
     if (clipboard->tail)
         clipboard->tail->next = node;
     else
@@ -118,7 +131,8 @@ int clip_append(int index, int from, int to) {
 
 // Copies the selection into a new list and puts it in place of the old one
 // only when every node could be made. Returns 0, or 1 (nothing changed).
-static int copy_selection() {
+static int copy_selection()
+{
     clip_node* head = nullptr;
     clip_node* tail = nullptr;
     int count = 0;
@@ -153,18 +167,23 @@ static int copy_selection() {
     return 0;
 }
 
-void sel_copy() {
-    if (!sel_nonempty()) return;
+void sel_copy()
+{
+    if (!sel_nonempty())
+        return;
     copy_selection();
 }
 
-void line_cut_range(int index, int from, int to) {
+void line_cut_range(int index, int from, int to)
+{
     text_line* rec = line_get(index);
-    if (!rec || from < 0 || from > rec->len) return;
+    if (!rec || from < 0 || from > rec->len)
+        return;
     doc_modified = 1;
     int e = to < rec->len - 1 ? to : rec->len - 1;
     int n = e - from + 1;
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     memmove(rec->text + from, rec->text + e + 1, size_t(rec->len - e - 1));
     rec->len = uint16_t(rec->len - n);
     rec->text[rec->len] = 0;
@@ -172,30 +191,39 @@ void line_cut_range(int index, int from, int to) {
 
 // Before a cut over several lines: the room the closing join will need, so
 // that the cut cannot fail half-way. Returns 0, or 1 when memory runs out.
-static int prepare_join() {
+static int prepare_join()
+{
     int first = ed->sel_start_line;
     int last = ed->sel_end_line;
     int keep = line_len(first);
-    if (line_get(first) && ed->sel_start_col <= keep) keep = ed->sel_start_col;
+    if (line_get(first) && ed->sel_start_col <= keep)
+        keep = ed->sel_start_col;
     int last_len = line_len(last);
     int cut = ed->sel_end_col + 1 < last_len ? ed->sel_end_col + 1 : last_len;
-    if (!line_get(last)) cut = 0;
+    if (!line_get(last))
+        cut = 0;
     int rest = last_len - cut;
     int was_modified = doc_modified;
     text_line* rec = line_get(first);
-    if (!rec) rec = line_set(first, "");
-    if (!rec) return 1;
+    if (!rec)
+        rec = line_set(first, "");
+    if (!rec)
+        return 1;
     int fail = line_grow(rec, keep + rest);
     doc_modified = was_modified;
     return fail;
 }
 
-void sel_cut() {
-    if (!sel_nonempty()) return;
+void sel_cut()
+{
+    if (!sel_nonempty())
+        return;
     int first = ed->sel_start_line;
     int last = ed->sel_end_line;
-    if (first != last && prepare_join() != 0) return;
-    if (copy_selection() != 0) return;
+    if (first != last && prepare_join() != 0)
+        return;
+    if (copy_selection() != 0)
+        return;
     ed->cur_line = first;
     ed->cur_col = ed->sel_start_col;
     if (first == last) {
@@ -203,7 +231,8 @@ void sel_cut() {
     } else {
         line_cut_range(first, ed->sel_start_col, line_len(first));
         line_cut_range(last, 0, ed->sel_end_col);
-        if (last - first - 1 > 0) lines_delete(first + 1, last - first - 1);
+        if (last - first - 1 > 0)
+            lines_delete(first + 1, last - first - 1);
         edit_delete();
     }
     ed->sel_active = 0;
@@ -212,9 +241,11 @@ void sel_cut() {
     view_fix_row();
 }
 
-static void paste_node(const clip_node* node) {
+static void paste_node(const clip_node* node)
+{
     const text_line* src = node->line;
-    if (!src || !src->text || src->len == 0) return;
+    if (!src || !src->text || src->len == 0)
+        return;
     ed->cur_col += chars_insert(ed->cur_line, ed->cur_col, src->text, src->len);
 }
 
@@ -227,15 +258,20 @@ static void paste_node(const clip_node* node) {
 static text_line** paste_records = nullptr;
 static int paste_records_cap = 0;
 
-static void paste_whole_lines(const clip_node* first, const clip_node* end) {
+static void paste_whole_lines(const clip_node* first, const clip_node* end)
+{
     int count = 0;
-    for (const clip_node* n = first; n != end; n = n->next) count++;
+    for (const clip_node* n = first; n != end; n = n->next)
+        count++;
     int room = ed->max_lines - ed->line_count;
-    if (count > room) count = room;
-    if (count <= 0) return;
+    if (count > room)
+        count = room;
+    if (count <= 0)
+        return;
     if (count > paste_records_cap) {
         void* bigger = lines_realloc(paste_records, size_t(count) * sizeof(text_line*));
-        if (!bigger) return;
+        if (!bigger)
+            return;
         paste_records = static_cast<text_line**>(bigger);
         paste_records_cap = count;
     }
@@ -249,13 +285,15 @@ static void paste_whole_lines(const clip_node* first, const clip_node* end) {
             line_record_free(rec);
             break;
         }
-        if (len) memcpy(text, src->text, size_t(len));
+        if (len)
+            memcpy(text, src->text, size_t(len));
         text[len] = 0;
         rec->text = text;
         rec->len = rec->cap = uint16_t(len);
         paste_records[made++] = rec;
     }
-    if (made == 0) return;
+    if (made == 0)
+        return;
     int at = ed->cur_line;
     view_state v = view_state_get();
     for (int j = 0; j < made; j++) {
@@ -266,13 +304,16 @@ static void paste_whole_lines(const clip_node* first, const clip_node* end) {
     }
     v.cur_line = at + made;
     lines_open_gap(at, made);
-    for (int j = 0; j < made; j++) ed->lines[at + j] = paste_records[j];
+    for (int j = 0; j < made; j++)
+        ed->lines[at + j] = paste_records[j];
     doc_modified = 1;
     view_state_put(v);
 }
 
-void clip_paste() {
-    if (!clipboard->head || ed->sel_active) return;
+void clip_paste()
+{
+    if (!clipboard->head || ed->sel_active)
+        return;
     const clip_node* node = clipboard->head;
     paste_node(node);
     // Without memory for the split the rest of the clipboard is not pasted.

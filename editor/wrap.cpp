@@ -21,12 +21,12 @@
 
 // One piece of the text being wrapped, and the record it will go to.
 struct wrap_piece {
-    int start;       // offset of its first character in scratch
-    int len;         // number of characters
-    bool hard;       // cut inside a word: no break character follows it
-    text_line* rec;  // the record that will hold it
-    char* buf;       // a new text buffer for rec, or null to reuse rec's own
-    bool made;       // rec was allocated for this wrap
+    int start;      // offset of its first character in scratch
+    int len;        // number of characters
+    bool hard;      // cut inside a word: no break character follows it
+    text_line* rec; // the record that will hold it
+    char* buf;      // a new text buffer for rec, or null to reuse rec's own
+    bool made;      // rec was allocated for this wrap
 };
 
 // Pieces of the current wrap; grown when needed, kept between wraps.
@@ -45,22 +45,32 @@ struct wrap_base {
     bool emptied; // the paragraph was the whole document: one fresh empty line
 };
 
-int wrap_is_break(int c) { return c == 9 || c == 11 || c == 12 || c == 32; }
+int wrap_is_break(int c)
+{
+    return c == 9 || c == 11 || c == 12 || c == 32;
+}
 
 // Widths below 1 cannot make progress, and a piece must fit in a line.
-static int wrap_width() {
+static int wrap_width()
+{
     int w = active_settings.wrap_w;
-    if (w < 1) w = 1;
-    if (w > ed->max_line_len) w = ed->max_line_len;
+    if (w < 1)
+        w = 1;
+    if (w > ed->max_line_len)
+        w = ed->max_line_len;
     return w;
 }
 
-static int pieces_reserve(int n) {
-    if (n <= pieces_cap) return 0;
+static int pieces_reserve(int n)
+{
+    if (n <= pieces_cap)
+        return 0;
     int cap = pieces_cap ? pieces_cap : 256;
-    while (cap < n) cap *= 2;
+    while (cap < n)
+        cap *= 2;
     void* grown = lines_realloc(pieces, size_t(cap) * sizeof(wrap_piece));
-    if (!grown) return 1;
+    if (!grown)
+        return 1;
     pieces = static_cast<wrap_piece*>(grown);
     pieces_cap = cap;
     return 0;
@@ -70,7 +80,8 @@ static int pieces_reserve(int n) {
 // characters after a cut are dropped. A piece cut where no break character
 // follows is marked hard, so that joining puts nothing back there. Returns
 // the number of pieces, or -1 when memory runs out.
-static int cut_pieces(const char* t, int total, int w) {
+static int cut_pieces(const char* t, int total, int w)
+{
     int count = 0;
     int rest = total;
     int start = 0;
@@ -90,41 +101,52 @@ static int cut_pieces(const char* t, int total, int w) {
                 }
             }
         }
-        if (pieces_reserve(count + 1) != 0) return -1;
+        if (pieces_reserve(count + 1) != 0)
+            return -1;
         pieces[count].start = start;
         pieces[count].len = k;
         pieces[count].hard = !last && !wrap_is_break((unsigned char)t[start + k]);
         count++;
-        if (last) return count;
+        if (last)
+            return count;
         rest -= k;
         start += k;
         while (wrap_is_break((unsigned char)t[start])) {
             start++;
             rest--;
-            if (rest == 0) return count;
+            if (rest == 0)
+                return count;
         }
     }
 }
 
 // Length of line i of the table before the first insert.
-static int base_len(const wrap_base& b, int i) {
-    if (i < 0 || i >= b.count || b.emptied) return 0;
-    if (i >= b.first) i += b.skip;
+static int base_len(const wrap_base& b, int i)
+{
+    if (i < 0 || i >= b.count || b.emptied)
+        return 0;
+    if (i >= b.first)
+        i += b.skip;
     return line_len(i);
 }
 
 // Length of line i after the pieces 0 .. j have been inserted at index.
-static int step_len(const wrap_base& b, int index, int j, int i) {
-    if (i < 0 || i >= b.count + j + 1) return 0;
-    if (i < index) return base_len(b, i);
-    if (i <= index + j) return pieces[i - index].len;
+static int step_len(const wrap_base& b, int index, int j, int i)
+{
+    if (i < 0 || i >= b.count + j + 1)
+        return 0;
+    if (i < index)
+        return base_len(b, i);
+    if (i <= index + j)
+        return pieces[i - index].len;
     return base_len(b, i - (j + 1));
 }
 
 // The cursor and view after inserting the count pieces one by one at index,
 // of which the first placed ones fit in the table, each insert followed by
 // the clamps and by the cursor placement on the piece holding pos.
-static view_state run_clamps(const wrap_base& b, int index, int count, int placed, int pos) {
+static view_state run_clamps(const wrap_base& b, int index, int count, int placed, int pos)
+{
     view_state v = view_state_get();
     for (int j = 0; j < count; j++) {
         const wrap_piece& p = pieces[j];
@@ -143,20 +165,25 @@ static view_state run_clamps(const wrap_base& b, int index, int count, int place
 // Room a fresh piece buffer gets: a little over its length (never over the
 // width), so that the next re-wrap, which moves a few characters between
 // neighbouring pieces, can mostly keep the buffers.
-static int piece_capacity(int len, int w) {
+static int piece_capacity(int len, int w)
+{
     int cap = len + 16;
-    if (cap > w) cap = w;
+    if (cap > w)
+        cap = w;
     return cap > len ? cap : len;
 }
 
-static char* piece_buffer(int len, int w) {
+static char* piece_buffer(int len, int w)
+{
     return static_cast<char*>(lines_alloc(size_t(piece_capacity(len, w)) + 1));
 }
 
 // Whether rec's buffer can take a piece of len characters without wasting
 // much (a buffer left from one long line is not kept for a short piece).
-static bool buffer_fits(const text_line* rec, int len, int w) {
-    if (!rec->text || rec->cap < len) return false;
+static bool buffer_fits(const text_line* rec, int len, int w)
+{
+    if (!rec->text || rec->cap < len)
+        return false;
     int limit = 2 * (w > len ? w : len) + 64;
     return rec->cap <= limit;
 }
@@ -164,14 +191,16 @@ static bool buffer_fits(const text_line* rec, int len, int w) {
 // Gives pieces 0 .. n - 1 a record and a buffer, taking records from pool
 // (pool_n of them, any may be null) in order before making new ones.
 // Returns 0, or 1 when memory ran out (then everything made is released).
-static int prepare_records(int n, text_line** pool, int pool_n, int w) {
+static int prepare_records(int n, text_line** pool, int pool_n, int w)
+{
     int taken = 0;
     for (int j = 0; j < n; j++) {
         wrap_piece& p = pieces[j];
         p.rec = nullptr;
         p.buf = nullptr;
         p.made = false;
-        while (taken < pool_n && !p.rec) p.rec = pool[taken++];
+        while (taken < pool_n && !p.rec)
+            p.rec = pool[taken++];
         if (!p.rec) {
             p.rec = line_make();
             p.made = p.rec != nullptr;
@@ -184,7 +213,8 @@ static int prepare_records(int n, text_line** pool, int pool_n, int w) {
         if (!ok) {
             for (int i = 0; i <= j; i++) {
                 lines_free(pieces[i].buf);
-                if (pieces[i].made) line_record_free(pieces[i].rec);
+                if (pieces[i].made)
+                    line_record_free(pieces[i].rec);
             }
             return 1;
         }
@@ -193,46 +223,57 @@ static int prepare_records(int n, text_line** pool, int pool_n, int w) {
 }
 
 // The flags of a piece that ends in a soft break.
-static uint8_t soft_flags(const wrap_piece& p) {
+static uint8_t soft_flags(const wrap_piece& p)
+{
     return p.hard ? uint8_t(LINE_SOFT_WRAP | LINE_HARD_CUT) : LINE_SOFT_WRAP;
 }
 
 // Puts the piece's text into its record.
-static void fill_record(const wrap_piece& p, const char* t, int w, uint8_t flags) {
+static void fill_record(const wrap_piece& p, const char* t, int w, uint8_t flags)
+{
     text_line* rec = p.rec;
     if (p.buf) {
         lines_free(rec->text);
         rec->text = p.buf;
         rec->cap = uint16_t(piece_capacity(p.len, w));
     }
-    if (p.len) memcpy(rec->text, t + p.start, size_t(p.len));
+    if (p.len)
+        memcpy(rec->text, t + p.start, size_t(p.len));
     rec->text[p.len] = 0;
     rec->len = uint16_t(p.len);
     rec->flags = flags;
 }
 
-static int scratch_length() {
-    if (!ed->scratch) return 0;
+static int scratch_length()
+{
+    if (!ed->scratch)
+        return 0;
     return int(strnlen(ed->scratch, size_t(ed->scratch_size)));
 }
 
-int wrap_insert(int index, int pos) {
+int wrap_insert(int index, int pos)
+{
     int total = scratch_length();
-    if (total == 0) return index;
-    if (index < 0 || index > ed->line_count) return index;
+    if (total == 0)
+        return index;
+    if (index < 0 || index > ed->line_count)
+        return index;
     const char* t = ed->scratch;
     int w = wrap_width();
     int count = cut_pieces(t, total, w);
-    if (count < 0) return index;
+    if (count < 0)
+        return index;
     int n = ed->line_count;
     int placed = count < ed->max_lines - n ? count : ed->max_lines - n;
 
     // Emptied records waiting past the document are used first.
-    if (prepare_records(placed, &ed->lines[n], placed, w) != 0) return index;
+    if (prepare_records(placed, &ed->lines[n], placed, w) != 0)
+        return index;
     wrap_base b = {n, n, 0, false};
     view_state v = run_clamps(b, index, count, placed, pos);
 
-    for (int i = n; i < n + placed; i++) ed->lines[i] = nullptr;
+    for (int i = n; i < n + placed; i++)
+        ed->lines[i] = nullptr;
     if (placed > 0) {
         lines_open_gap(index, placed);
         for (int j = 0; j < placed; j++) {
@@ -249,17 +290,21 @@ int wrap_insert(int index, int pos) {
 }
 
 // Line i ends in a soft break cut inside a word.
-static bool hard_cut(int i) {
+static bool hard_cut(int i)
+{
     const text_line* rec = line_get(i);
     return rec && (rec->flags & LINE_HARD_CUT);
 }
 
-void reflow_paragraph(int L) {
-    if (!line_get(L)) return;
+void reflow_paragraph(int L)
+{
+    if (!line_get(L))
+        return;
     int first = L;
     while (first > 0) {
         text_line* prev = line_get(first - 1);
-        if (!prev || !(prev->flags & LINE_SOFT_WRAP)) break;
+        if (!prev || !(prev->flags & LINE_SOFT_WRAP))
+            break;
         first--;
     }
     int last = L;
@@ -276,39 +321,48 @@ void reflow_paragraph(int L) {
         need += len + 1;
         if (i == ed->cur_line) {
             int col = ed->cur_col < len ? ed->cur_col : len;
-            if (col < 0) col = 0;
+            if (col < 0)
+                col = 0;
             pos = joined + col;
         }
-        if (len > 0) joined += len + (i == last || hard_cut(i) ? 0 : 1);
+        if (len > 0)
+            joined += len + (i == last || hard_cut(i) ? 0 : 1);
     }
-    if (joined == 0) return;
-    if (scratch_reserve(need) != 0) return;
+    if (joined == 0)
+        return;
+    if (scratch_reserve(need) != 0)
+        return;
     char* t = ed->scratch;
     int at = 0;
     for (int i = first; i <= last; i++) {
         const text_line* rec = ed->lines[i];
-        if (rec->len == 0) continue;
+        if (rec->len == 0)
+            continue;
         memcpy(t + at, rec->text, rec->len);
         at += rec->len;
-        if (i != last && !(rec->flags & LINE_HARD_CUT)) t[at++] = ' ';
+        if (i != last && !(rec->flags & LINE_HARD_CUT))
+            t[at++] = ' ';
     }
     t[at] = 0;
 
     int w = wrap_width();
     int count = cut_pieces(t, joined, w);
-    if (count < 0) return;
+    if (count < 0)
+        return;
     int n = ed->line_count;
     int m = last - first + 1;
     bool emptied = first == 0 && last == n - 1;
     wrap_base b = {emptied ? 1 : n - m, first, m, emptied};
     // Reflow never drops text: a paragraph the table cannot hold stays.
-    if (b.count + count > ed->max_lines) return;
+    if (b.count + count > ed->max_lines)
+        return;
 
     // The new block: the pieces, and after them the one empty line that an
     // emptied document gets back.
     int block = count + (emptied ? 1 : 0);
     int grow = block - m;
-    if (pieces_reserve(block) != 0) return;
+    if (pieces_reserve(block) != 0)
+        return;
     if (emptied) {
         pieces[count].start = 0;
         pieces[count].len = 0;
@@ -322,7 +376,8 @@ void reflow_paragraph(int L) {
         int want = m + grow;
         if (want > gathered_cap) {
             void* bigger = lines_realloc(gathered, size_t(want) * sizeof(text_line*));
-            if (!bigger) return;
+            if (!bigger)
+                return;
             gathered = static_cast<text_line**>(bigger);
             gathered_cap = want;
         }
@@ -331,23 +386,28 @@ void reflow_paragraph(int L) {
         pool = gathered;
         pool_n = want;
     }
-    if (prepare_records(block, pool, pool_n, w) != 0) return;
+    if (prepare_records(block, pool, pool_n, w) != 0)
+        return;
     view_state v = run_clamps(b, first, count, count, pos);
 
     // Commit. Records are taken from the pool in order, so the used ones are
     // its first non-null ones; release the others while the pool is intact.
     int seen = 0;
     for (int i = 0; i < pool_n; i++) {
-        if (!pool[i]) continue;
-        if (seen++ >= block) line_record_free(pool[i]);
+        if (!pool[i])
+            continue;
+        if (seen++ >= block)
+            line_record_free(pool[i]);
     }
     if (grow > 0)
-        for (int i = n; i < n + grow; i++) ed->lines[i] = nullptr;
+        for (int i = n; i < n + grow; i++)
+            ed->lines[i] = nullptr;
     int rest = emptied ? 0 : n - last - 1;
     if (rest > 0)
         memmove(&ed->lines[first + block], &ed->lines[last + 1], size_t(rest) * sizeof(text_line*));
     if (grow < 0)
-        for (int i = n + grow; i < n; i++) ed->lines[i] = nullptr;
+        for (int i = n + grow; i < n; i++)
+            ed->lines[i] = nullptr;
     for (int j = 0; j < block; j++) {
         uint8_t flags = j < count - 1 ? soft_flags(pieces[j]) : 0;
         fill_record(pieces[j], t, w, flags);
@@ -359,15 +419,21 @@ void reflow_paragraph(int L) {
     view_state_put(v);
 }
 
-static void reflow_cursor_paragraph() {
+static void reflow_cursor_paragraph()
+{
     reflow_paragraph(ed->cur_line);
     view_fix_column(1);
     view_fix_row();
     ed->sel_active = 0;
 }
 
-void reflow_after_edit() {
-    if (active_settings.wrap_mode == 1) reflow_cursor_paragraph();
+void reflow_after_edit()
+{
+    if (active_settings.wrap_mode == 1)
+        reflow_cursor_paragraph();
 }
 
-void edit_reflow() { reflow_cursor_paragraph(); }
+void edit_reflow()
+{
+    reflow_cursor_paragraph();
+}

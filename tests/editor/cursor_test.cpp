@@ -11,14 +11,16 @@
 
 using CursorTest = ModelTest;
 
-static void place(int line, int col) {
+static void place(int line, int col)
+{
     ed->cur_line = line;
     ed->cur_col = col;
     ed->want_col = col;
     ed->at_line_end = 0;
 }
 
-TEST_F(CursorTest, VerticalMovesKeepTheWantedColumnOnText) {
+TEST_F(CursorTest, VerticalMovesKeepTheWantedColumnOnText)
+{
     active_settings.move_on_text = 1;
     doc_build({std::string(20, 'a'), std::string(5, 'b'), std::string(20, 'c')});
     place(0, 15);
@@ -39,7 +41,8 @@ TEST_F(CursorTest, VerticalMovesKeepTheWantedColumnOnText) {
     EXPECT_EQ(ed->cursor_moved, 1);
 }
 
-TEST_F(CursorTest, LineEndStaysAtTheEndOfEveryLine) {
+TEST_F(CursorTest, LineEndStaysAtTheEndOfEveryLine)
+{
     active_settings.move_on_text = 1;
     doc_build({std::string(20, 'a'), std::string(5, 'b'), "", std::string(30, 'c')});
     place(0, 3);
@@ -58,7 +61,8 @@ TEST_F(CursorTest, LineEndStaysAtTheEndOfEveryLine) {
     EXPECT_EQ(ed->want_col, 29);
 }
 
-TEST_F(CursorTest, EverywhereModeKeepsTheColumn) {
+TEST_F(CursorTest, EverywhereModeKeepsTheColumn)
+{
     active_settings.move_on_text = 0;
     active_settings.screen_h = 24;
     doc_build({std::string(20, 'a'), std::string(5, 'b'), "c", "d", "e", "f", "g", "h", "i", "j"});
@@ -75,7 +79,8 @@ TEST_F(CursorTest, EverywhereModeKeepsTheColumn) {
     EXPECT_EQ(ed->cur_col, 15);
 }
 
-TEST_F(CursorTest, HorizontalMoves) {
+TEST_F(CursorTest, HorizontalMoves)
+{
     struct move_case {
         const char* name;
         int on_text;
@@ -109,7 +114,8 @@ TEST_F(CursorTest, HorizontalMoves) {
     }
 }
 
-TEST_F(CursorTest, DocEndOnOneLine) {
+TEST_F(CursorTest, DocEndOnOneLine)
+{
     doc_build({"single"});
     place(0, 4);
     cursor_doc_end();
@@ -117,7 +123,8 @@ TEST_F(CursorTest, DocEndOnOneLine) {
     EXPECT_EQ(ed->cur_col, 0);
 }
 
-TEST_F(CursorTest, WordMoves) {
+TEST_F(CursorTest, WordMoves)
+{
     struct word_case {
         const char* name;
         std::string line;
@@ -145,7 +152,8 @@ TEST_F(CursorTest, WordMoves) {
     }
 }
 
-TEST_F(CursorTest, Touch) {
+TEST_F(CursorTest, Touch)
+{
     select_font(0);
     active_settings.screen_w = 30;
     active_settings.screen_h = 10;

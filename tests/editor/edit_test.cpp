@@ -12,19 +12,22 @@
 #include "settings/settings.h"
 
 class EditTest : public ModelTest {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         ModelTest::SetUp();
         active_settings.wrap_mode = 0;
     }
 };
 
-static void place(int line, int col) {
+static void place(int line, int col)
+{
     ed->cur_line = line;
     ed->cur_col = col;
 }
 
-TEST_F(EditTest, TypingBeyondTheTextFillsWithSpaces) {
+TEST_F(EditTest, TypingBeyondTheTextFillsWithSpaces)
+{
     doc_build({"ab"});
     place(0, 5);
     edit_insert('x');
@@ -34,7 +37,8 @@ TEST_F(EditTest, TypingBeyondTheTextFillsWithSpaces) {
     EXPECT_EQ(doc_modified, 1);
 }
 
-TEST_F(EditTest, InsertedCodes) {
+TEST_F(EditTest, InsertedCodes)
+{
     struct code_case {
         const char* name;
         int code, expand, tab_stop;
@@ -42,9 +46,15 @@ TEST_F(EditTest, InsertedCodes) {
     };
     const code_case cases[] = {
         {"letter", 'q', 0, 4, "abqc"},
-        {"UTF-8 C3 A9 is e acute", 0xC3A9, 0, 4, "ab\xE9" "c"},
-        {"UTF-8 C2 A3 is the pound sign", 0xC2A3, 0, 4, "ab\xA3" "c"},
-        {"Latin-1 byte", 0xFC, 0, 4, "ab\xFC" "c"},
+        {"UTF-8 C3 A9 is e acute", 0xC3A9, 0, 4,
+         "ab\xE9"
+         "c"},
+        {"UTF-8 C2 A3 is the pound sign", 0xC2A3, 0, 4,
+         "ab\xA3"
+         "c"},
+        {"Latin-1 byte", 0xFC, 0, 4,
+         "ab\xFC"
+         "c"},
         {"tab kept", 9, 0, 4, "ab\tc"},
         {"tab expanded", 9, 1, 4, "ab    c"},
         {"tab expanded to nothing", 9, 1, 0, "abc"},
@@ -61,7 +71,8 @@ TEST_F(EditTest, InsertedCodes) {
     }
 }
 
-TEST_F(EditTest, Backspace) {
+TEST_F(EditTest, Backspace)
+{
     struct backspace_case {
         const char* name;
         int line, col;
@@ -86,7 +97,8 @@ TEST_F(EditTest, Backspace) {
     }
 }
 
-TEST_F(EditTest, Delete) {
+TEST_F(EditTest, Delete)
+{
     struct delete_case {
         const char* name;
         int line, col;
@@ -111,7 +123,8 @@ TEST_F(EditTest, Delete) {
     }
 }
 
-TEST_F(EditTest, NewLine) {
+TEST_F(EditTest, NewLine)
+{
     struct newline_case {
         const char* name;
         int line, col;
@@ -134,7 +147,8 @@ TEST_F(EditTest, NewLine) {
     }
 }
 
-TEST_F(EditTest, SplitKeepsTheSoftBreakOnTheFirstPart) {
+TEST_F(EditTest, SplitKeepsTheSoftBreakOnTheFirstPart)
+{
     doc_build_lines({{"abcdef", true}, {"gh", false}});
     place(0, 3);
     edit_newline();
@@ -146,52 +160,125 @@ TEST_F(EditTest, SplitKeepsTheSoftBreakOnTheFirstPart) {
 // With wrap off: the joins and splits at a soft break cut inside a word,
 // where no character lies. What the document saves as tells whether each
 // line kept the right kind of break.
-TEST_F(EditTest, JoinsAndSplitsAtACutInsideAWord) {
+TEST_F(EditTest, JoinsAndSplitsAtACutInsideAWord)
+{
     struct cut_case {
         const char* name;
         std::vector<test_line> lines;
         int line, col;
-        char key; // '<' backspace, '>' delete, '/' new line
+        char key;    // '<' backspace, '>' delete, '/' new line
         int max_len; // 0: the usual longest line
         std::vector<test_line> want;
         const char* saved;
         int want_line, want_col;
     };
     const cut_case cases[] = {
-        {"delete pulls up a line that ends in a cut", {{"xx", true}, {"aaaaaaaaaa", true, true}, {"aaaaa", false}},
-         0, 2, '>', 0, {{"xxaaaaaaaaaa", true, true}, {"aaaaa", false}}, "xxaaaaaaaaaaaaaaa\n", 0, 2},
+        {"delete pulls up a line that ends in a cut",
+         {{"xx", true}, {"aaaaaaaaaa", true, true}, {"aaaaa", false}},
+         0,
+         2,
+         '>',
+         0,
+         {{"xxaaaaaaaaaa", true, true}, {"aaaaa", false}},
+         "xxaaaaaaaaaaaaaaa\n",
+         0,
+         2},
         {"delete at a cut pulls up a line that ends in a soft break",
-         {{"aaaaaaaaaa", true, true}, {"aaaaa bbbb", true}, {"cccc", false}}, 0, 10, '>', 0,
-         {{"aaaaaaaaaaaaaaa bbbb", true}, {"cccc", false}}, "aaaaaaaaaaaaaaa bbbb cccc\n", 0, 10},
+         {{"aaaaaaaaaa", true, true}, {"aaaaa bbbb", true}, {"cccc", false}},
+         0,
+         10,
+         '>',
+         0,
+         {{"aaaaaaaaaaaaaaa bbbb", true}, {"cccc", false}},
+         "aaaaaaaaaaaaaaa bbbb cccc\n",
+         0,
+         10},
         // The joint keeps the soft break of the line above and so takes in
         // the next paragraph, as at any soft break: with a space, not glued.
         {"delete at a cut pulls up the last line of the paragraph",
-         {{"aaaaaaaaaa", true, true}, {"aaaaa", false}, {"next", false}}, 0, 10, '>', 0,
-         {{"aaaaaaaaaaaaaaa", true}, {"next", false}}, "aaaaaaaaaaaaaaa next\n", 0, 10},
-        {"a join that does not fit leaves a cut", {{"abcdefgh", true}, {"ijklmnop", false}}, 0, 8, '>', 12,
-         {{"abcdefghijkl", true, true}, {"mnop", false}}, "abcdefghijklmnop\n", 0, 8},
+         {{"aaaaaaaaaa", true, true}, {"aaaaa", false}, {"next", false}},
+         0,
+         10,
+         '>',
+         0,
+         {{"aaaaaaaaaaaaaaa", true}, {"next", false}},
+         "aaaaaaaaaaaaaaa next\n",
+         0,
+         10},
+        {"a join that does not fit leaves a cut",
+         {{"abcdefgh", true}, {"ijklmnop", false}},
+         0,
+         8,
+         '>',
+         12,
+         {{"abcdefghijkl", true, true}, {"mnop", false}},
+         "abcdefghijklmnop\n",
+         0,
+         8},
         {"backspace at a cut takes the character before it",
-         {{"abcdefghij", true, true}, {"klmnopqrst", true, true}, {"uvwxy", false}}, 1, 0, '<', 0,
-         {{"abcdefghiklmnopqrst", true, true}, {"uvwxy", false}}, "abcdefghiklmnopqrstuvwxy\n", 0, 9},
-        {"backspace at a plain soft break only joins", {{"abcde", true}, {"fghij", false}, {"end", false}}, 1, 0,
-         '<', 0, {{"abcdefghij", true}, {"end", false}}, "abcdefghij end\n", 0, 5},
+         {{"abcdefghij", true, true}, {"klmnopqrst", true, true}, {"uvwxy", false}},
+         1,
+         0,
+         '<',
+         0,
+         {{"abcdefghiklmnopqrst", true, true}, {"uvwxy", false}},
+         "abcdefghiklmnopqrstuvwxy\n",
+         0,
+         9},
+        {"backspace at a plain soft break only joins",
+         {{"abcde", true}, {"fghij", false}, {"end", false}},
+         1,
+         0,
+         '<',
+         0,
+         {{"abcdefghij", true}, {"end", false}},
+         "abcdefghij end\n",
+         0,
+         5},
         // The first part of a split keeps its soft break, which now stands
         // for the new line end and so must not vanish like a cut.
-        {"new line inside a piece that ends in a cut", {{"abcdefghij", true, true}, {"klmno", false}}, 0, 5, '/', 0,
-         {{"abcde", true}, {"fghij", false}, {"klmno", false}}, "abcde fghij\nklmno\n", 1, 0},
-        {"new line at the end of a piece that ends in a cut", {{"abcdefghij", true, true}, {"klmno", false}}, 0, 10,
-         '/', 0, {{"abcdefghij", true, true}, {"", false}, {"klmno", false}}, "abcdefghij\nklmno\n", 1, 0},
-        {"new line beyond the end of a piece that ends in a cut", {{"abcdefghij", true, true}, {"klmno", false}}, 0,
-         12, '/', 0, {{"abcdefghij", true, true}, {"", false}, {"klmno", false}}, "abcdefghij\nklmno\n", 1, 0},
+        {"new line inside a piece that ends in a cut",
+         {{"abcdefghij", true, true}, {"klmno", false}},
+         0,
+         5,
+         '/',
+         0,
+         {{"abcde", true}, {"fghij", false}, {"klmno", false}},
+         "abcde fghij\nklmno\n",
+         1,
+         0},
+        {"new line at the end of a piece that ends in a cut",
+         {{"abcdefghij", true, true}, {"klmno", false}},
+         0,
+         10,
+         '/',
+         0,
+         {{"abcdefghij", true, true}, {"", false}, {"klmno", false}},
+         "abcdefghij\nklmno\n",
+         1,
+         0},
+        {"new line beyond the end of a piece that ends in a cut",
+         {{"abcdefghij", true, true}, {"klmno", false}},
+         0,
+         12,
+         '/',
+         0,
+         {{"abcdefghij", true, true}, {"", false}, {"klmno", false}},
+         "abcdefghij\nklmno\n",
+         1,
+         0},
     };
     for (const cut_case& c : cases) {
         SCOPED_TRACE(c.name);
         ed->max_line_len = c.max_len ? c.max_len : MAX_LINE_LEN;
         doc_build_lines(c.lines);
         place(c.line, c.col);
-        if (c.key == '<') edit_backspace();
-        else if (c.key == '>') edit_delete();
-        else edit_newline();
+        if (c.key == '<')
+            edit_backspace();
+        else if (c.key == '>')
+            edit_delete();
+        else
+            edit_newline();
         model_snapshot got = snapshot_take();
         model_snapshot want = got;
         want.lines = c.want;
@@ -204,7 +291,8 @@ TEST_F(EditTest, JoinsAndSplitsAtACutInsideAWord) {
     ed->max_line_len = MAX_LINE_LEN;
 }
 
-TEST_F(EditTest, NewLineInAFullTableOnlyMovesTheCursor) {
+TEST_F(EditTest, NewLineInAFullTableOnlyMovesTheCursor)
+{
     ed->max_lines = 3;
     doc_build({"abc", "def", "ghi"});
     place(1, 1);
@@ -214,7 +302,8 @@ TEST_F(EditTest, NewLineInAFullTableOnlyMovesTheCursor) {
     EXPECT_EQ(ed->cur_col, 0);
 }
 
-TEST_F(EditTest, ClearLine) {
+TEST_F(EditTest, ClearLine)
+{
     doc_build({"abc", "def"});
     place(1, 2);
     line_clear();
@@ -223,7 +312,8 @@ TEST_F(EditTest, ClearLine) {
     EXPECT_EQ(doc_modified, 1);
 }
 
-TEST_F(EditTest, JoiningNeverDropsText) {
+TEST_F(EditTest, JoiningNeverDropsText)
+{
     struct join_case {
         const char* name;
         int first, second;
@@ -267,13 +357,14 @@ TEST_F(EditTest, JoiningNeverDropsText) {
     }
 }
 
-TEST_F(EditTest, TypingIntoAFullLineIsRefused) {
+TEST_F(EditTest, TypingIntoAFullLineIsRefused)
+{
     struct full_case {
         const char* name;
         int col;
     };
-    const full_case cases[] = {{"at the start", 0}, {"in the middle", 30000},
-                               {"at the end", 65534}, {"at the last column", 65533}};
+    const full_case cases[] = {
+        {"at the start", 0}, {"in the middle", 30000}, {"at the end", 65534}, {"at the last column", 65533}};
     for (const full_case& c : cases) {
         SCOPED_TRACE(c.name);
         doc_build({std::string(65534, 'f')});
@@ -286,7 +377,8 @@ TEST_F(EditTest, TypingIntoAFullLineIsRefused) {
     }
 }
 
-TEST_F(EditTest, TypingAtTheLastColumnOfAShorterLine) {
+TEST_F(EditTest, TypingAtTheLastColumnOfAShorterLine)
+{
     doc_build({"abc"});
     place(0, 65533);
     edit_insert('x');
@@ -295,16 +387,19 @@ TEST_F(EditTest, TypingAtTheLastColumnOfAShorterLine) {
     EXPECT_EQ(ed->cur_col, 65533);
 }
 
-TEST_F(EditTest, BufferGrowthFollowsTheLength) {
+TEST_F(EditTest, BufferGrowthFollowsTheLength)
+{
     doc_build({""});
     place(0, 0);
-    for (int i = 0; i < 10; i++) edit_insert('a' + i);
+    for (int i = 0; i < 10; i++)
+        edit_insert('a' + i);
     EXPECT_EQ(line_text(0), "abcdefghij");
     // Every append asks for (col * 3) / 2 + 1: 1, 2, 4, 5, 7, 8, 10, 11, 13, 14.
     EXPECT_EQ(ed->lines[0]->cap, 14);
 }
 
-TEST_F(EditTest, FailedAllocationsChangeNothing) {
+TEST_F(EditTest, FailedAllocationsChangeNothing)
+{
     struct alloc_case {
         const char* name;
         std::vector<std::string> doc;

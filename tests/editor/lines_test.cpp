@@ -14,7 +14,8 @@
 
 using LinesTest = ModelTest;
 
-TEST_F(LinesTest, InitGivesOneEmptyUnmodifiedLine) {
+TEST_F(LinesTest, InitGivesOneEmptyUnmodifiedLine)
+{
     EXPECT_EQ(ed->line_count, 1);
     EXPECT_EQ(ed->cur_line, 0);
     EXPECT_EQ(ed->cur_col, 0);
@@ -29,7 +30,8 @@ TEST_F(LinesTest, InitGivesOneEmptyUnmodifiedLine) {
     EXPECT_EQ(clipboard->head, nullptr);
 }
 
-TEST_F(LinesTest, LineSetReusesALargerBufferAndReplacesAnExactOne) {
+TEST_F(LinesTest, LineSetReusesALargerBufferAndReplacesAnExactOne)
+{
     doc_build({"hello world"});
     text_line* rec = ed->lines[0];
     char* buffer = rec->text;
@@ -45,7 +47,8 @@ TEST_F(LinesTest, LineSetReusesALargerBufferAndReplacesAnExactOne) {
     EXPECT_EQ(line_text(0), "abcdefghijk");
 }
 
-TEST_F(LinesTest, LineSetPastTheEndLeavesEmptySlots) {
+TEST_F(LinesTest, LineSetPastTheEndLeavesEmptySlots)
+{
     doc_build({"a", "b", "c"});
     ASSERT_NE(line_set(5, "f"), nullptr);
     EXPECT_EQ(ed->line_count, 6);
@@ -56,7 +59,8 @@ TEST_F(LinesTest, LineSetPastTheEndLeavesEmptySlots) {
     EXPECT_EQ(ed->line_count, 6);
 }
 
-TEST_F(LinesTest, LineSetKeepsFlags) {
+TEST_F(LinesTest, LineSetKeepsFlags)
+{
     for (bool hard : {false, true}) {
         SCOPED_TRACE(hard ? "cut inside a word" : "soft break");
         doc_build_lines({{"abc", true, hard}, {"d", false}});
@@ -66,7 +70,8 @@ TEST_F(LinesTest, LineSetKeepsFlags) {
     }
 }
 
-TEST_F(LinesTest, LineInsert) {
+TEST_F(LinesTest, LineInsert)
+{
     struct insert_case {
         const char* name;
         int index;
@@ -90,8 +95,10 @@ TEST_F(LinesTest, LineInsert) {
     }
 }
 
-TEST_F(LinesTest, LineInsertIntoAFullTableChangesNothing) {
-    for (int i = 0; i < ed->max_lines; i++) ASSERT_NE(line_set(i, i % 2 ? "odd" : "even"), nullptr);
+TEST_F(LinesTest, LineInsertIntoAFullTableChangesNothing)
+{
+    for (int i = 0; i < ed->max_lines; i++)
+        ASSERT_NE(line_set(i, i % 2 ? "odd" : "even"), nullptr);
     doc_modified = 0;
     EXPECT_EQ(line_insert(5, "x"), nullptr);
     EXPECT_EQ(line_insert(ed->line_count, "x"), nullptr);
@@ -101,7 +108,8 @@ TEST_F(LinesTest, LineInsertIntoAFullTableChangesNothing) {
     EXPECT_EQ(doc_modified, 0);
 }
 
-TEST_F(LinesTest, LineInsertOverEmptiedRecordsPastTheDocument) {
+TEST_F(LinesTest, LineInsertOverEmptiedRecordsPastTheDocument)
+{
     // doc_clear keeps records past the new document; inserts must not leak or
     // resurrect them.
     doc_build({"a", "b", "c", "d", "e"});
@@ -112,7 +120,8 @@ TEST_F(LinesTest, LineInsertOverEmptiedRecordsPastTheDocument) {
     EXPECT_TRUE(model_consistent());
 }
 
-TEST_F(LinesTest, LinesDelete) {
+TEST_F(LinesTest, LinesDelete)
+{
     struct delete_case {
         const char* name;
         int index, n;
@@ -137,7 +146,8 @@ TEST_F(LinesTest, LinesDelete) {
     }
 }
 
-TEST_F(LinesTest, LineDeleteOfTheOnlyLineLeavesAnEmptyOne) {
+TEST_F(LinesTest, LineDeleteOfTheOnlyLineLeavesAnEmptyOne)
+{
     doc_build({"only"});
     ed->sel_active = 1;
     line_delete(0);
@@ -146,7 +156,8 @@ TEST_F(LinesTest, LineDeleteOfTheOnlyLineLeavesAnEmptyOne) {
     ASSERT_NE(ed->lines[0], nullptr);
 }
 
-TEST_F(LinesTest, DocClearKeepsScratchAndReusesRecords) {
+TEST_F(LinesTest, DocClearKeepsScratchAndReusesRecords)
+{
     doc_build({"one", "two", "three"});
     ed->cur_line = 2;
     ed->cur_col = 3;
@@ -169,7 +180,8 @@ TEST_F(LinesTest, DocClearKeepsScratchAndReusesRecords) {
     EXPECT_TRUE(model_consistent());
 }
 
-TEST_F(LinesTest, DocNewPicksTheFirstFreeName) {
+TEST_F(LinesTest, DocNewPicksTheFirstFreeName)
+{
     ASSERT_TRUE(file_write(dir + "/newfile.txt", "x"));
     ASSERT_TRUE(file_write(dir + "/newfile_001.txt", "x"));
     doc_build({"text"});
@@ -182,7 +194,8 @@ TEST_F(LinesTest, DocNewPicksTheFirstFreeName) {
     EXPECT_EQ(doc_text(), (std::vector<std::string>{""}));
 }
 
-TEST_F(LinesTest, DocNewPutsASlashAfterTextDir) {
+TEST_F(LinesTest, DocNewPutsASlashAfterTextDir)
+{
     struct dir_case {
         const char* name;
         std::string text_dir;
@@ -197,7 +210,8 @@ TEST_F(LinesTest, DocNewPutsASlashAfterTextDir) {
     }
 }
 
-TEST_F(LinesTest, DocNewWithAllNamesTakenKeepsTheLast) {
+TEST_F(LinesTest, DocNewWithAllNamesTakenKeepsTheLast)
+{
     ASSERT_TRUE(file_write(dir + "/newfile.txt", "x"));
     for (int n = 1; n <= 999; n++) {
         char name[64];
@@ -208,7 +222,8 @@ TEST_F(LinesTest, DocNewWithAllNamesTakenKeepsTheLast) {
     EXPECT_EQ(std::string(file_path), dir + "/newfile_999.txt");
 }
 
-TEST_F(LinesTest, DocNewWithAnOverlongTextDirStaysInBounds) {
+TEST_F(LinesTest, DocNewWithAnOverlongTextDirStaysInBounds)
+{
     // A text_dir filling the whole buffer (even without a terminator) leaves
     // no room for a name: the path buffer is not overrun and no name outside
     // text_dir is made up.
@@ -216,7 +231,8 @@ TEST_F(LinesTest, DocNewWithAnOverlongTextDirStaysInBounds) {
     for (bool t : terminated) {
         SCOPED_TRACE(t ? "terminated" : "not terminated");
         memset(text_dir, 'd', PATH_SIZE);
-        if (t) text_dir[PATH_SIZE - 1] = 0;
+        if (t)
+            text_dir[PATH_SIZE - 1] = 0;
         memset(file_path, 'z', PATH_SIZE - 1);
         file_path[PATH_SIZE - 1] = 0;
         doc_new();
@@ -227,7 +243,8 @@ TEST_F(LinesTest, DocNewWithAnOverlongTextDirStaysInBounds) {
     text_dir[0] = 0;
 }
 
-TEST_F(LinesTest, DocNewWithATextDirThatFitsOnlyTheShortName) {
+TEST_F(LinesTest, DocNewWithATextDirThatFitsOnlyTheShortName)
+{
     // Room for "/newfile.txt" but not for "/newfile_001.txt": with the short
     // name taken, the search ends there as if every other name were taken.
     std::string long_dir = dir;
@@ -247,7 +264,8 @@ TEST_F(LinesTest, DocNewWithATextDirThatFitsOnlyTheShortName) {
     EXPECT_EQ(doc_is_new, 1);
 }
 
-TEST_F(LinesTest, ViewFixColumn) {
+TEST_F(LinesTest, ViewFixColumn)
+{
     struct column_case {
         const char* name;
         int screen_w, line_len, left, col;
@@ -273,7 +291,8 @@ TEST_F(LinesTest, ViewFixColumn) {
     }
 }
 
-TEST_F(LinesTest, ViewFixColumnWantedColumn) {
+TEST_F(LinesTest, ViewFixColumnWantedColumn)
+{
     struct want_case {
         const char* name;
         std::string line;
@@ -299,7 +318,8 @@ TEST_F(LinesTest, ViewFixColumnWantedColumn) {
     }
 }
 
-TEST_F(LinesTest, ViewFixRow) {
+TEST_F(LinesTest, ViewFixRow)
+{
     struct row_case {
         const char* name;
         int screen_h, lines, top, line;
@@ -323,7 +343,8 @@ TEST_F(LinesTest, ViewFixRow) {
     }
 }
 
-TEST_F(LinesTest, LineGrowIsCapped) {
+TEST_F(LinesTest, LineGrowIsCapped)
+{
     doc_build({"abc"});
     text_line* rec = ed->lines[0];
     doc_modified = 0;
@@ -333,7 +354,8 @@ TEST_F(LinesTest, LineGrowIsCapped) {
     EXPECT_EQ(line_text(0), "abc");
 }
 
-TEST_F(LinesTest, FailedAllocationsChangeNothing) {
+TEST_F(LinesTest, FailedAllocationsChangeNothing)
+{
     struct alloc_case {
         const char* name;
         void (*op)();
@@ -367,7 +389,8 @@ TEST_F(LinesTest, FailedAllocationsChangeNothing) {
     }
 }
 
-TEST_F(LinesTest, DeletingEverythingWithoutMemoryStillLeavesOneLine) {
+TEST_F(LinesTest, DeletingEverythingWithoutMemoryStillLeavesOneLine)
+{
     doc_build({"a", "b"});
     lines_fail_after(0);
     lines_delete(0, 2);

@@ -14,7 +14,8 @@
 // document earlier documents may have left records in.
 static int high_water = 1;
 
-void ModelTest::SetUp() {
+void ModelTest::SetUp()
+{
     sys_script_reset(0);
     lines_fail_after(-1);
     dir = tmp_dir_make("model");
@@ -27,13 +28,15 @@ void ModelTest::SetUp() {
     high_water = 1;
 }
 
-void ModelTest::TearDown() {
+void ModelTest::TearDown()
+{
     lines_fail_after(-1);
     EXPECT_TRUE(model_consistent());
     tmp_dir_remove(dir);
 }
 
-void doc_build_lines(const std::vector<test_line>& lines) {
+void doc_build_lines(const std::vector<test_line>& lines)
+{
     doc_clear();
     for (size_t i = 0; i < lines.size(); i++) {
         text_line* rec = line_set(int(i), lines[i].text.c_str());
@@ -43,41 +46,52 @@ void doc_build_lines(const std::vector<test_line>& lines) {
     doc_modified = 0;
 }
 
-void doc_build(const std::vector<std::string>& lines) {
+void doc_build(const std::vector<std::string>& lines)
+{
     std::vector<test_line> v;
-    for (const std::string& s : lines) v.push_back({s, false});
+    for (const std::string& s : lines)
+        v.push_back({s, false});
     doc_build_lines(v);
 }
 
-std::string line_text(int index) {
+std::string line_text(int index)
+{
     text_line* rec = line_get(index);
-    if (!rec || !rec->text) return "";
+    if (!rec || !rec->text)
+        return "";
     return std::string(rec->text, rec->len);
 }
 
-bool line_soft(int index) {
+bool line_soft(int index)
+{
     text_line* rec = line_get(index);
     return rec && (rec->flags & LINE_SOFT_WRAP);
 }
 
-bool line_hard_cut(int index) {
+bool line_hard_cut(int index)
+{
     text_line* rec = line_get(index);
     return rec && (rec->flags & LINE_HARD_CUT);
 }
 
-std::vector<std::string> doc_text() {
+std::vector<std::string> doc_text()
+{
     std::vector<std::string> v;
-    for (int i = 0; i < ed->line_count; i++) v.push_back(line_text(i));
+    for (int i = 0; i < ed->line_count; i++)
+        v.push_back(line_text(i));
     return v;
 }
 
-std::vector<test_line> doc_lines() {
+std::vector<test_line> doc_lines()
+{
     std::vector<test_line> v;
-    for (int i = 0; i < ed->line_count; i++) v.push_back({line_text(i), line_soft(i), line_hard_cut(i)});
+    for (int i = 0; i < ed->line_count; i++)
+        v.push_back({line_text(i), line_soft(i), line_hard_cut(i)});
     return v;
 }
 
-std::string doc_saved_form() {
+std::string doc_saved_form()
+{
     std::string s;
     for (int i = 0; i < ed->line_count; i++) {
         s += line_text(i);
@@ -86,22 +100,26 @@ std::string doc_saved_form() {
     return s;
 }
 
-std::string doc_letters() {
+std::string doc_letters()
+{
     std::string s;
     for (int i = 0; i < ed->line_count; i++)
         for (char c : line_text(i))
-            if (!wrap_is_break((unsigned char)c)) s += c;
+            if (!wrap_is_break((unsigned char)c))
+                s += c;
     return s;
 }
 
-std::vector<std::string> clip_texts() {
+std::vector<std::string> clip_texts()
+{
     std::vector<std::string> v;
     for (clip_node* n = clipboard->head; n; n = n->next)
         v.push_back(n->line && n->line->text ? std::string(n->line->text, n->line->len) : "");
     return v;
 }
 
-model_snapshot snapshot_take() {
+model_snapshot snapshot_take()
+{
     model_snapshot s;
     s.lines = doc_lines();
     s.line_count = ed->line_count;
@@ -121,8 +139,10 @@ model_snapshot snapshot_take() {
     return s;
 }
 
-bool operator==(const model_snapshot& a, const model_snapshot& b) {
-    if (a.lines.size() != b.lines.size()) return false;
+bool operator==(const model_snapshot& a, const model_snapshot& b)
+{
+    if (a.lines.size() != b.lines.size())
+        return false;
     for (size_t i = 0; i < a.lines.size(); i++)
         if (a.lines[i].text != b.lines[i].text || a.lines[i].soft != b.lines[i].soft ||
             a.lines[i].hard != b.lines[i].hard)
@@ -135,36 +155,48 @@ bool operator==(const model_snapshot& a, const model_snapshot& b) {
            a.doc_modified == b.doc_modified && a.clip == b.clip;
 }
 
-std::ostream& operator<<(std::ostream& out, const model_snapshot& s) {
-    out << "lines " << s.line_count << " cursor (" << s.cur_line << "," << s.cur_col << ") top "
-        << s.top_line << " left " << s.left_col << " want " << s.want_col << " end " << s.at_line_end
-        << " sel " << s.sel_active << " (" << s.sel_start_line << "," << s.sel_start_col << ")-("
-        << s.sel_end_line << "," << s.sel_end_col << ") modified " << s.doc_modified << "\n";
+std::ostream& operator<<(std::ostream& out, const model_snapshot& s)
+{
+    out << "lines " << s.line_count << " cursor (" << s.cur_line << "," << s.cur_col << ") top " << s.top_line
+        << " left " << s.left_col << " want " << s.want_col << " end " << s.at_line_end << " sel "
+        << s.sel_active << " (" << s.sel_start_line << "," << s.sel_start_col << ")-(" << s.sel_end_line
+        << "," << s.sel_end_col << ") modified " << s.doc_modified << "\n";
     size_t shown = s.lines.size() < 40 ? s.lines.size() : 40;
     for (size_t i = 0; i < shown; i++)
-        out << "  " << i << (s.lines[i].hard ? " + " : s.lines[i].soft ? " ~ " : " | ")
+        out << "  " << i
+            << (s.lines[i].hard   ? " + "
+                : s.lines[i].soft ? " ~ "
+                                  : " | ")
             << s.lines[i].text.substr(0, 100) << "\n";
-    for (const std::string& c : s.clip) out << "  clip: " << c.substr(0, 100) << "\n";
+    for (const std::string& c : s.clip)
+        out << "  clip: " << c.substr(0, 100) << "\n";
     return out;
 }
 
-::testing::AssertionResult model_consistent() {
+::testing::AssertionResult model_consistent()
+{
     if (ed->line_count < 1 || ed->line_count > ed->max_lines)
         return ::testing::AssertionFailure() << "line_count " << ed->line_count;
-    if (ed->line_count > high_water) high_water = ed->line_count;
+    if (ed->line_count > high_water)
+        high_water = ed->line_count;
     for (int i = 0; i < ed->line_count; i++) {
         const text_line* rec = ed->lines[i];
-        if (!rec) continue;
-        if (rec->len > rec->cap) return ::testing::AssertionFailure() << "line " << i << " len over cap";
-        if (rec->len > ed->max_line_len) return ::testing::AssertionFailure() << "line " << i << " too long";
+        if (!rec)
+            continue;
+        if (rec->len > rec->cap)
+            return ::testing::AssertionFailure() << "line " << i << " len over cap";
+        if (rec->len > ed->max_line_len)
+            return ::testing::AssertionFailure() << "line " << i << " too long";
         if ((rec->flags & ~(LINE_SOFT_WRAP | LINE_HARD_CUT)) ||
             ((rec->flags & LINE_HARD_CUT) && !(rec->flags & LINE_SOFT_WRAP)))
             return ::testing::AssertionFailure() << "line " << i << " flags " << int(rec->flags);
         if (!rec->text) {
-            if (rec->len) return ::testing::AssertionFailure() << "line " << i << " len without text";
+            if (rec->len)
+                return ::testing::AssertionFailure() << "line " << i << " len without text";
             continue;
         }
-        if (rec->text[rec->len] != 0) return ::testing::AssertionFailure() << "line " << i << " not terminated";
+        if (rec->text[rec->len] != 0)
+            return ::testing::AssertionFailure() << "line " << i << " not terminated";
     }
     int end = high_water + 1 < MAX_LINES ? high_water + 1 : MAX_LINES;
     for (int i = ed->line_count; i < end; i++) {
@@ -181,8 +213,10 @@ std::ostream& operator<<(std::ostream& out, const model_snapshot& s) {
     int count = 0;
     const clip_node* last = nullptr;
     for (const clip_node* n = clipboard->head; n; n = n->next) {
-        if (!n->line) return ::testing::AssertionFailure() << "clipboard node without record";
-        if (n->line->flags) return ::testing::AssertionFailure() << "clipboard line with flags";
+        if (!n->line)
+            return ::testing::AssertionFailure() << "clipboard node without record";
+        if (n->line->flags)
+            return ::testing::AssertionFailure() << "clipboard line with flags";
         if (n->line->text && n->line->text[n->line->len] != 0)
             return ::testing::AssertionFailure() << "clipboard line not terminated";
         last = n;

@@ -17,7 +17,7 @@ struct test_line {
 };
 
 class ModelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     std::string dir; // the temporary text_dir (without trailing "/")

@@ -20,34 +20,78 @@
 using ModelRandomTest = ModelTest;
 
 static const char* step_names[] = {
-    "type", "type", "type", "space", "tab", "utf8", "backspace", "delete", "newline", "clear",
-    "up", "down", "left", "right", "line start", "line end", "top", "end", "page up", "page down",
-    "word left", "word right", "touch", "mark", "copy", "cut", "paste", "reflow",
+    "type",       "type",     "type",  "space", "tab",     "utf8",      "backspace",
+    "delete",     "newline",  "clear", "up",    "down",    "left",      "right",
+    "line start", "line end", "top",   "end",   "page up", "page down", "word left",
+    "word right", "touch",    "mark",  "copy",  "cut",     "paste",     "reflow",
 };
 const int STEP_KINDS = int(sizeof step_names / sizeof step_names[0]);
 
-static void run_step(int kind, std::mt19937& rng) {
+static void run_step(int kind, std::mt19937& rng)
+{
     switch (kind) {
-    case 0: case 1: case 2: edit_insert('a' + int(rng() % 26)); break;
-    case 3: edit_insert(' '); break;
-    case 4: edit_insert(9); break;
-    case 5: edit_insert(0xC3A9); break;
-    case 6: edit_backspace(); break;
-    case 7: edit_delete(); break;
-    case 8: edit_newline(); break;
-    case 9: line_clear(); break;
-    case 10: cursor_up(); break;
-    case 11: cursor_down(); break;
-    case 12: cursor_left(); break;
-    case 13: cursor_right(); break;
-    case 14: cursor_line_start(); break;
-    case 15: cursor_line_end(); break;
-    case 16: cursor_doc_top(); break;
-    case 17: cursor_doc_end(); break;
-    case 18: cursor_page_up(); break;
-    case 19: cursor_page_down(); break;
-    case 20: cursor_word_left(); break;
-    case 21: cursor_word_right(); break;
+    case 0:
+    case 1:
+    case 2:
+        edit_insert('a' + int(rng() % 26));
+        break;
+    case 3:
+        edit_insert(' ');
+        break;
+    case 4:
+        edit_insert(9);
+        break;
+    case 5:
+        edit_insert(0xC3A9);
+        break;
+    case 6:
+        edit_backspace();
+        break;
+    case 7:
+        edit_delete();
+        break;
+    case 8:
+        edit_newline();
+        break;
+    case 9:
+        line_clear();
+        break;
+    case 10:
+        cursor_up();
+        break;
+    case 11:
+        cursor_down();
+        break;
+    case 12:
+        cursor_left();
+        break;
+    case 13:
+        cursor_right();
+        break;
+    case 14:
+        cursor_line_start();
+        break;
+    case 15:
+        cursor_line_end();
+        break;
+    case 16:
+        cursor_doc_top();
+        break;
+    case 17:
+        cursor_doc_end();
+        break;
+    case 18:
+        cursor_page_up();
+        break;
+    case 19:
+        cursor_page_down();
+        break;
+    case 20:
+        cursor_word_left();
+        break;
+    case 21:
+        cursor_word_right();
+        break;
     case 22: {
         pad_input in{};
         in.gesture = TOUCH_TAP;
@@ -56,15 +100,26 @@ static void run_step(int kind, std::mt19937& rng) {
         cursor_touch(in);
         break;
     }
-    case 23: mark_toggle(); break;
-    case 24: sel_copy(); break;
-    case 25: sel_cut(); break;
-    case 26: clip_paste(); break;
-    default: edit_reflow(); break;
+    case 23:
+        mark_toggle();
+        break;
+    case 24:
+        sel_copy();
+        break;
+    case 25:
+        sel_cut();
+        break;
+    case 26:
+        clip_paste();
+        break;
+    default:
+        edit_reflow();
+        break;
     }
 }
 
-TEST_F(ModelRandomTest, InvariantsHoldThroughARandomSession) {
+TEST_F(ModelRandomTest, InvariantsHoldThroughARandomSession)
+{
     std::mt19937 rng(31337);
     select_font(0);
     for (int config = 0; config < 4; config++) {
@@ -82,11 +137,13 @@ TEST_F(ModelRandomTest, InvariantsHoldThroughARandomSession) {
             int kind = int(rng() % unsigned(STEP_KINDS));
             // Now and then the memory runs out part way through a step.
             bool starve = rng() % 25 == 0;
-            if (starve) lines_fail_after(int(rng() % 4));
+            if (starve)
+                lines_fail_after(int(rng() % 4));
             run_step(kind, rng);
             lines_fail_after(-1);
-            ASSERT_TRUE(model_consistent()) << "config " << config << " step " << step << " ("
-                                            << step_names[kind] << ")\n" << snapshot_take();
+            ASSERT_TRUE(model_consistent())
+                << "config " << config << " step " << step << " (" << step_names[kind] << ")\n"
+                << snapshot_take();
         }
     }
 }

@@ -14,22 +14,26 @@
 #include "settings/settings.h"
 
 class SelectionTest : public ModelTest {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         ModelTest::SetUp();
         active_settings.wrap_mode = 0;
         active_settings.move_on_text = 1;
         std::vector<std::string> lines;
-        for (int i = 0; i < 10; i++) lines.push_back(std::string(1, char('A' + i)) + "123456789");
+        for (int i = 0; i < 10; i++)
+            lines.push_back(std::string(1, char('A' + i)) + "123456789");
         doc_build(lines);
     }
-    static void mark_at(int line, int col) {
+    static void mark_at(int line, int col)
+    {
         ed->cur_line = line;
         ed->cur_col = col;
         ed->want_col = col;
         mark_toggle();
     }
-    static void expect_selection(int sl, int sc, int el, int ec) {
+    static void expect_selection(int sl, int sc, int el, int ec)
+    {
         EXPECT_EQ(ed->sel_start_line, sl);
         EXPECT_EQ(ed->sel_start_col, sc);
         EXPECT_EQ(ed->sel_end_line, el);
@@ -37,7 +41,8 @@ protected:
     }
 };
 
-TEST_F(SelectionTest, MarkToggles) {
+TEST_F(SelectionTest, MarkToggles)
+{
     mark_at(5, 3);
     EXPECT_EQ(ed->sel_active, 1);
     expect_selection(5, 3, 5, 3);
@@ -49,7 +54,8 @@ TEST_F(SelectionTest, MarkToggles) {
     EXPECT_EQ(ed->sel_active, 0);
 }
 
-TEST_F(SelectionTest, RightGrowsAndCopyPastesThreeCharacters) {
+TEST_F(SelectionTest, RightGrowsAndCopyPastesThreeCharacters)
+{
     mark_at(5, 3);
     cursor_right();
     cursor_right();
@@ -66,7 +72,8 @@ TEST_F(SelectionTest, RightGrowsAndCopyPastesThreeCharacters) {
     EXPECT_EQ(line_text(0), "345345A123456789");
 }
 
-TEST_F(SelectionTest, FollowsTheCursorLineByLine) {
+TEST_F(SelectionTest, FollowsTheCursorLineByLine)
+{
     mark_at(5, 3);
     cursor_down();
     cursor_down();
@@ -77,7 +84,8 @@ TEST_F(SelectionTest, FollowsTheCursorLineByLine) {
     expect_selection(5, 3, 6, 3);
 }
 
-TEST_F(SelectionTest, OnOneLineItOnlyGrows) {
+TEST_F(SelectionTest, OnOneLineItOnlyGrows)
+{
     mark_at(5, 3);
     cursor_left();
     cursor_left();
@@ -86,7 +94,8 @@ TEST_F(SelectionTest, OnOneLineItOnlyGrows) {
     expect_selection(5, 1, 5, 3);
 }
 
-TEST_F(SelectionTest, FollowRules) {
+TEST_F(SelectionTest, FollowRules)
+{
     struct follow_case {
         const char* name;
         int sl, sc, el, ec;
@@ -117,7 +126,8 @@ TEST_F(SelectionTest, FollowRules) {
     }
 }
 
-TEST_F(SelectionTest, CopyAndCutToTheLineEnd) {
+TEST_F(SelectionTest, CopyAndCutToTheLineEnd)
+{
     doc_build({"abcdef"});
     mark_at(0, 2);
     cursor_line_end();
@@ -131,7 +141,8 @@ TEST_F(SelectionTest, CopyAndCutToTheLineEnd) {
     EXPECT_EQ(ed->cur_col, 2);
 }
 
-TEST_F(SelectionTest, CutOverThreeLines) {
+TEST_F(SelectionTest, CutOverThreeLines)
+{
     mark_at(2, 4);
     ed->sel_start_line = 2;
     ed->sel_start_col = 4;
@@ -141,7 +152,8 @@ TEST_F(SelectionTest, CutOverThreeLines) {
     ed->cur_col = 1;
     int before = ed->line_count;
     sel_cut();
-    EXPECT_EQ(line_text(2), "C123" "23456789");
+    EXPECT_EQ(line_text(2), "C123"
+                            "23456789");
     EXPECT_EQ(line_text(3), "F123456789");
     EXPECT_EQ(ed->line_count, before - 2);
     EXPECT_EQ(ed->cur_line, 2);
@@ -150,7 +162,8 @@ TEST_F(SelectionTest, CutOverThreeLines) {
     EXPECT_EQ(ed->sel_active, 0);
 }
 
-TEST_F(SelectionTest, CutWhoseJoinWouldOverflowKeepsTheRest) {
+TEST_F(SelectionTest, CutWhoseJoinWouldOverflowKeepsTheRest)
+{
     std::string a(40000, 'a'), b(40000, 'b');
     doc_build({a, "middle", b});
     ed->sel_active = 1;
@@ -166,7 +179,8 @@ TEST_F(SelectionTest, CutWhoseJoinWouldOverflowKeepsTheRest) {
     EXPECT_EQ(clip_texts(), (std::vector<std::string>{"a", "middle", "b"}));
 }
 
-TEST_F(SelectionTest, PasteOfThreeLinesIntoTheMiddleOfALine) {
+TEST_F(SelectionTest, PasteOfThreeLinesIntoTheMiddleOfALine)
+{
     doc_build({"one", "two", "three", "hello world"});
     ed->sel_active = 1;
     ed->sel_start_line = 0;
@@ -186,7 +200,8 @@ TEST_F(SelectionTest, PasteOfThreeLinesIntoTheMiddleOfALine) {
     EXPECT_EQ(clip_texts().size(), 3u);
 }
 
-TEST_F(SelectionTest, NothingHappensWithoutASelectionOrWithTheMarkSet) {
+TEST_F(SelectionTest, NothingHappensWithoutASelectionOrWithTheMarkSet)
+{
     model_snapshot before = snapshot_take();
     sel_copy();
     sel_cut();
@@ -202,7 +217,8 @@ TEST_F(SelectionTest, NothingHappensWithoutASelectionOrWithTheMarkSet) {
     EXPECT_EQ(snapshot_take(), before);
 }
 
-TEST_F(SelectionTest, BackspaceWithAnEmptySelectionOnlyDropsTheMark) {
+TEST_F(SelectionTest, BackspaceWithAnEmptySelectionOnlyDropsTheMark)
+{
     mark_at(3, 2);
     model_snapshot before = snapshot_take();
     edit_backspace();
@@ -211,7 +227,8 @@ TEST_F(SelectionTest, BackspaceWithAnEmptySelectionOnlyDropsTheMark) {
     EXPECT_EQ(snapshot_take(), before);
 }
 
-TEST_F(SelectionTest, BackspaceAndDeleteCutTheSelection) {
+TEST_F(SelectionTest, BackspaceAndDeleteCutTheSelection)
+{
     void (*ops[])() = {edit_backspace, edit_delete};
     for (auto op : ops) {
         doc_build({"abcdef", "ghi"});
@@ -225,7 +242,8 @@ TEST_F(SelectionTest, BackspaceAndDeleteCutTheSelection) {
     }
 }
 
-TEST_F(SelectionTest, ClipAppendCopies) {
+TEST_F(SelectionTest, ClipAppendCopies)
+{
     struct append_case {
         const char* name;
         int line, from, to;
@@ -249,7 +267,8 @@ TEST_F(SelectionTest, ClipAppendCopies) {
     }
 }
 
-TEST_F(SelectionTest, LineCutRange) {
+TEST_F(SelectionTest, LineCutRange)
+{
     struct cut_case {
         const char* name;
         int from, to;
@@ -269,7 +288,8 @@ TEST_F(SelectionTest, LineCutRange) {
     }
 }
 
-TEST_F(SelectionTest, FailedAllocationsChangeNothing) {
+TEST_F(SelectionTest, FailedAllocationsChangeNothing)
+{
     struct alloc_case {
         const char* name;
         int sl, sc, el, ec;
@@ -308,7 +328,8 @@ TEST_F(SelectionTest, FailedAllocationsChangeNothing) {
     }
 }
 
-TEST_F(SelectionTest, PasteWithoutMemoryKeepsTheDocumentWhole) {
+TEST_F(SelectionTest, PasteWithoutMemoryKeepsTheDocumentWhole)
+{
     doc_build({"one", "two", "three"});
     ed->sel_active = 1;
     ed->sel_start_line = 0;
@@ -326,7 +347,8 @@ TEST_F(SelectionTest, PasteWithoutMemoryKeepsTheDocumentWhole) {
         EXPECT_TRUE(model_consistent());
         // Whatever was pasted, the old text is all there, in order.
         std::string all;
-        for (const std::string& s : doc_text()) all += s;
+        for (const std::string& s : doc_text())
+            all += s;
         EXPECT_EQ(all.substr(0, 5), "hello");
         EXPECT_EQ(all.substr(all.size() - 6), " world");
     }
@@ -334,19 +356,24 @@ TEST_F(SelectionTest, PasteWithoutMemoryKeepsTheDocumentWhole) {
 
 // The plain paste: one character insert per byte and one line insert per
 // whole line, each with its own clamps.
-static void ref_clip_paste() {
-    if (!clipboard->head || ed->sel_active) return;
+static void ref_clip_paste()
+{
+    if (!clipboard->head || ed->sel_active)
+        return;
     auto paste_chars = [](const clip_node* n) {
         const text_line* src = n->line;
-        if (!src || !src->text) return;
+        if (!src || !src->text)
+            return;
         for (int i = 0; i < src->len; i++)
-            if (char_insert(ed->cur_line, ed->cur_col, (unsigned char)src->text[i]) == 0) ed->cur_col++;
+            if (char_insert(ed->cur_line, ed->cur_col, (unsigned char)src->text[i]) == 0)
+                ed->cur_col++;
     };
     paste_chars(clipboard->head);
     if (clipboard->head->next) {
         edit_newline();
         for (const clip_node* n = clipboard->head->next; n != clipboard->tail; n = n->next) {
-            if (!line_insert(ed->cur_line, n->line->text ? n->line->text : "")) break;
+            if (!line_insert(ed->cur_line, n->line->text ? n->line->text : ""))
+                break;
             ed->cur_line++;
         }
         paste_chars(clipboard->tail);
@@ -357,7 +384,8 @@ static void ref_clip_paste() {
 }
 
 // One generated paste: a document, a clipboard copied from it, a cursor.
-static void paste_case_build(unsigned seed) {
+static void paste_case_build(unsigned seed)
+{
     std::mt19937 rng(seed);
     ed->max_lines = MAX_LINES;
     ed->max_line_len = MAX_LINE_LEN;
@@ -366,7 +394,8 @@ static void paste_case_build(unsigned seed) {
     for (int i = 0; i < count; i++) {
         std::string s;
         int len = int(rng() % 25);
-        for (int k = 0; k < len; k++) s += rng() % 5 ? char('a' + rng() % 26) : ' ';
+        for (int k = 0; k < len; k++)
+            s += rng() % 5 ? char('a' + rng() % 26) : ' ';
         lines.push_back({s, rng() % 3 == 0});
     }
     doc_build_lines(lines);
@@ -378,8 +407,8 @@ static void paste_case_build(unsigned seed) {
     ed->sel_start_line = int(rng() % unsigned(count));
     ed->sel_end_line = ed->sel_start_line + int(rng() % unsigned(count - ed->sel_start_line));
     ed->sel_start_col = int(rng() % 20);
-    ed->sel_end_col = ed->sel_start_line == ed->sel_end_line ? ed->sel_start_col + 1 + int(rng() % 10)
-                                                              : int(rng() % 20);
+    ed->sel_end_col =
+        ed->sel_start_line == ed->sel_end_line ? ed->sel_start_col + 1 + int(rng() % 10) : int(rng() % 20);
     sel_copy();
     ed->cur_line = int(rng() % unsigned(count));
     ed->cur_col = int(rng() % 28);
@@ -387,12 +416,15 @@ static void paste_case_build(unsigned seed) {
     ed->left_col = int(rng() % 30);
     ed->want_col = int(rng() % 30);
     ed->at_line_end = uint8_t(rng() % 2);
-    if (rng() % 4 == 0) ed->max_lines = count + int(rng() % 8);
-    if (rng() % 4 == 0) ed->max_line_len = 25 + int(rng() % 20);
+    if (rng() % 4 == 0)
+        ed->max_lines = count + int(rng() % 8);
+    if (rng() % 4 == 0)
+        ed->max_line_len = 25 + int(rng() % 20);
     doc_modified = 0;
 }
 
-TEST_F(SelectionTest, PasteMatchesThePlainAlgorithm) {
+TEST_F(SelectionTest, PasteMatchesThePlainAlgorithm)
+{
     for (unsigned round = 0; round < 1500; round++) {
         paste_case_build(round);
         ref_clip_paste();

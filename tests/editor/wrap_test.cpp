@@ -16,24 +16,28 @@
 #include "settings/settings.h"
 
 class WrapTest : public ModelTest {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         ModelTest::SetUp();
         active_settings.wrap_mode = 1;
         active_settings.wrap_w = 10;
     }
 };
 
-static void scratch_put(const std::string& text) {
+static void scratch_put(const std::string& text)
+{
     ASSERT_EQ(scratch_reserve(int(text.size())), 0);
     memcpy(ed->scratch, text.c_str(), text.size() + 1);
 }
 
 // The plain algorithm: one line_insert per piece, each with its clamps.
-static int ref_wrap_insert(int index, int pos) {
+static int ref_wrap_insert(int index, int pos)
+{
     const char* t = ed->scratch;
     int total = int(strlen(t));
-    if (total == 0) return index;
+    if (total == 0)
+        return index;
     int w = std::min(std::max(active_settings.wrap_w, 1), ed->max_line_len);
     int rest = total, start = 0, L = index;
     for (;;) {
@@ -55,13 +59,15 @@ static int ref_wrap_insert(int index, int pos) {
         // Cut inside a word: no break character follows the piece.
         bool hard = !last && !wrap_is_break((unsigned char)t[start + k]);
         text_line* rec = line_insert(L, piece.c_str());
-        if (rec) rec->flags |= hard ? LINE_SOFT_WRAP | LINE_HARD_CUT : LINE_SOFT_WRAP;
+        if (rec)
+            rec->flags |= hard ? LINE_SOFT_WRAP | LINE_HARD_CUT : LINE_SOFT_WRAP;
         if (pos >= 0 && start <= pos && pos <= start + k) {
             ed->cur_line = L;
             ed->cur_col = std::min(pos - start, rec ? int(rec->len) : 0);
         }
         if (last) {
-            if (rec) rec->flags &= uint8_t(~(LINE_SOFT_WRAP | LINE_HARD_CUT));
+            if (rec)
+                rec->flags &= uint8_t(~(LINE_SOFT_WRAP | LINE_HARD_CUT));
             return L + 1;
         }
         rest -= k;
@@ -70,7 +76,8 @@ static int ref_wrap_insert(int index, int pos) {
             start++;
             rest--;
             if (rest == 0) {
-                if (rec) rec->flags &= uint8_t(~(LINE_SOFT_WRAP | LINE_HARD_CUT));
+                if (rec)
+                    rec->flags &= uint8_t(~(LINE_SOFT_WRAP | LINE_HARD_CUT));
                 return L + 1;
             }
         }
@@ -78,23 +85,30 @@ static int ref_wrap_insert(int index, int pos) {
     }
 }
 
-static void ref_reflow_paragraph(int L) {
-    if (!line_get(L)) return;
+static void ref_reflow_paragraph(int L)
+{
+    if (!line_get(L))
+        return;
     int first = L;
-    while (first > 0 && line_get(first - 1) && (ed->lines[first - 1]->flags & LINE_SOFT_WRAP)) first--;
+    while (first > 0 && line_get(first - 1) && (ed->lines[first - 1]->flags & LINE_SOFT_WRAP))
+        first--;
     int last = L;
-    while ((ed->lines[last]->flags & LINE_SOFT_WRAP) && last + 1 < ed->line_count && line_get(last + 1)) last++;
+    while ((ed->lines[last]->flags & LINE_SOFT_WRAP) && last + 1 < ed->line_count && line_get(last + 1))
+        last++;
     std::string joined;
     int n = 0, pos = -1;
     for (int i = first; i <= last; i++) {
         std::string s = line_text(i);
         n += int(s.size()) + 1;
-        if (i == ed->cur_line) pos = int(joined.size()) + std::min(ed->cur_col, int(s.size()));
+        if (i == ed->cur_line)
+            pos = int(joined.size()) + std::min(ed->cur_col, int(s.size()));
         // One space at a soft break, nothing at a cut inside a word.
         bool cut = ed->lines[i]->flags & LINE_HARD_CUT;
-        if (!s.empty()) joined += s + (i == last || cut ? "" : " ");
+        if (!s.empty())
+            joined += s + (i == last || cut ? "" : " ");
     }
-    if (joined.empty()) return;
+    if (joined.empty())
+        return;
     if (n > ed->scratch_size) {
         ASSERT_EQ(scratch_reserve(n), 0);
     }
@@ -103,7 +117,8 @@ static void ref_reflow_paragraph(int L) {
     ref_wrap_insert(first, pos);
 }
 
-TEST_F(WrapTest, CutRules) {
+TEST_F(WrapTest, CutRules)
+{
     struct cut_case {
         const char* name;
         int width;
@@ -114,13 +129,31 @@ TEST_F(WrapTest, CutRules) {
     };
     const std::string w25(25, 'w'), w10(10, 'w'), w5(5, 'w');
     const cut_case cases[] = {
-        {"six-letter words", 10, "abcdef ghijkl mnopqr stuvwx", {"abcdef", "ghijkl", "mnopqr", "stuvwx"}, "~~~|",
+        {"six-letter words",
+         10,
+         "abcdef ghijkl mnopqr stuvwx",
+         {"abcdef", "ghijkl", "mnopqr", "stuvwx"},
+         "~~~|",
          "abcdef ghijkl mnopqr stuvwx"},
-        {"a space right after the width", 10, "abcdefghij klm", {"abcdefghij", "klm"}, "~|", "abcdefghij klm"},
+        {"a space right after the width",
+         10,
+         "abcdefghij klm",
+         {"abcdefghij", "klm"},
+         "~|",
+         "abcdefghij klm"},
         {"a long word is cut hard", 10, w25, {w10, w10, w5}, "++|", w25},
-        {"a word one longer than the width", 10, "abcdefghijk lm", {"abcdefghij", "k lm"}, "+|", "abcdefghijk lm"},
-        {"a long word amid short ones", 10, "ab cdefghijklmnopqrstu vw", {"ab", "cdefghijkl", "mnopqrstu", "vw"},
-         "~+~|", "ab cdefghijklmnopqrstu vw"},
+        {"a word one longer than the width",
+         10,
+         "abcdefghijk lm",
+         {"abcdefghij", "k lm"},
+         "+|",
+         "abcdefghijk lm"},
+        {"a long word amid short ones",
+         10,
+         "ab cdefghijklmnopqrstu vw",
+         {"ab", "cdefghijkl", "mnopqrstu", "vw"},
+         "~+~|",
+         "ab cdefghijklmnopqrstu vw"},
         {"three spaces are dropped", 4, "abcd   efgh", {"abcd", "efgh"}, "~|", "abcd efgh"},
         {"one space stays at width 5", 5, "abcd   efgh", {"abcd ", "efgh"}, "~|", "abcd  efgh"},
         {"tabs and form feeds break too", 6, "abc\tdefg\fhi", {"abc", "defg", "hi"}, "~~|", "abc defg hi"},
@@ -152,7 +185,8 @@ TEST_F(WrapTest, CutRules) {
     }
 }
 
-TEST_F(WrapTest, EmptyTextInsertsNothing) {
+TEST_F(WrapTest, EmptyTextInsertsNothing)
+{
     doc_build({"a"});
     scratch_put("");
     EXPECT_EQ(wrap_insert(1, 0), 1);
@@ -160,7 +194,8 @@ TEST_F(WrapTest, EmptyTextInsertsNothing) {
     EXPECT_EQ(doc_modified, 0);
 }
 
-TEST_F(WrapTest, CursorPlacement) {
+TEST_F(WrapTest, CursorPlacement)
+{
     struct pos_case {
         const char* name;
         int width;
@@ -189,7 +224,8 @@ TEST_F(WrapTest, CursorPlacement) {
     }
 }
 
-TEST_F(WrapTest, TypingPastTheWidthMovesTheLastWordDown) {
+TEST_F(WrapTest, TypingPastTheWidthMovesTheLastWordDown)
+{
     doc_build({"aaaa bbbb", "next"});
     ed->cur_line = 0;
     ed->cur_col = 9;
@@ -202,7 +238,8 @@ TEST_F(WrapTest, TypingPastTheWidthMovesTheLastWordDown) {
     EXPECT_EQ(ed->cur_col, 6);
 }
 
-TEST_F(WrapTest, BackspaceInsideAParagraphKeepsTheCursorOnItsCharacter) {
+TEST_F(WrapTest, BackspaceInsideAParagraphKeepsTheCursorOnItsCharacter)
+{
     doc_build_lines({{"aaa bbb", true}, {"ccc ddd", true}, {"eee", false}, {"other", false}});
     ed->cur_line = 1;
     ed->cur_col = 0;
@@ -214,7 +251,8 @@ TEST_F(WrapTest, BackspaceInsideAParagraphKeepsTheCursorOnItsCharacter) {
     EXPECT_EQ(line_text(ed->cur_line)[size_t(ed->cur_col)], 'c');
 }
 
-TEST_F(WrapTest, BackspaceAtTheStartOfTheLastPieceTakesInTheNextParagraph) {
+TEST_F(WrapTest, BackspaceAtTheStartOfTheLastPieceTakesInTheNextParagraph)
+{
     doc_build_lines({{"aaa bbb", true}, {"ccc", false}, {"ddd eee", false}, {"x", false}});
     ed->cur_line = 2;
     ed->cur_col = 0;
@@ -238,7 +276,8 @@ TEST_F(WrapTest, BackspaceAtTheStartOfTheLastPieceTakesInTheNextParagraph) {
 // A word longer than the width is cut hard; no character lies at such a
 // cut, so every re-wrap after an edit must join the pieces back without a
 // space, and the keys that work at a break must act on real characters.
-TEST_F(WrapTest, EditsAroundACutInsideAWordKeepTheWordWhole) {
+TEST_F(WrapTest, EditsAroundACutInsideAWordKeepTheWordWhole)
+{
     // At width 10: "abcdefghij" + "klmnopqrst" + "uvwxy", each cut inside the word.
     const std::string word = "abcdefghijklmnopqrstuvwxy";
     struct edit_case {
@@ -255,7 +294,8 @@ TEST_F(WrapTest, EditsAroundACutInsideAWordKeepTheWordWhole) {
         {"typing moves every later cut", word, 0, 3, "123", "abc123defghijklmnopqrstuvwxy\nend\n", 0, 6},
         {"typing into a short word beside a long one", "ab cdefghijklmnopqrstu vw", 0, 1, "X",
          "aXb cdefghijklmnopqrstu vw\nend\n", 0, 2},
-        {"a space typed inside the word splits it there", word, 1, 5, " ", "abcdefghijklmno pqrstuvwxy\nend\n", 2, 0},
+        {"a space typed inside the word splits it there", word, 1, 5, " ",
+         "abcdefghijklmno pqrstuvwxy\nend\n", 2, 0},
         {"the reflow command changes nothing", word, 1, 3, "*", word + "\nend\n", 1, 3},
         {"backspace at the cut takes the character before it", word, 1, 0, "<",
          "abcdefghiklmnopqrstuvwxy\nend\n", 0, 9},
@@ -281,11 +321,16 @@ TEST_F(WrapTest, EditsAroundACutInsideAWordKeepTheWordWhole) {
         ed->cur_line = c.line;
         ed->cur_col = c.col;
         for (const char* k = c.keys; *k; k++) {
-            if (*k == '<') edit_backspace();
-            else if (*k == '>') edit_delete();
-            else if (*k == '/') edit_newline();
-            else if (*k == '*') edit_reflow();
-            else edit_insert((unsigned char)*k);
+            if (*k == '<')
+                edit_backspace();
+            else if (*k == '>')
+                edit_delete();
+            else if (*k == '/')
+                edit_newline();
+            else if (*k == '*')
+                edit_reflow();
+            else
+                edit_insert((unsigned char)*k);
             ASSERT_TRUE(model_consistent());
         }
         EXPECT_EQ(doc_saved_form(), c.saved) << snapshot_take();
@@ -294,7 +339,8 @@ TEST_F(WrapTest, EditsAroundACutInsideAWordKeepTheWordWhole) {
     }
 }
 
-TEST_F(WrapTest, AnEmptyLineSurvivesTheReflow) {
+TEST_F(WrapTest, AnEmptyLineSurvivesTheReflow)
+{
     doc_build({"abc", "", "def"});
     ed->cur_line = 1;
     reflow_paragraph(1);
@@ -306,7 +352,8 @@ TEST_F(WrapTest, AnEmptyLineSurvivesTheReflow) {
     EXPECT_EQ(doc_text(), (std::vector<std::string>{"abc", "", "", "def"}));
 }
 
-TEST_F(WrapTest, ReflowCommandWorksWithWrapOff) {
+TEST_F(WrapTest, ReflowCommandWorksWithWrapOff)
+{
     active_settings.wrap_mode = 0;
     doc_build_lines({{"one two three four", false}});
     edit_insert('!');
@@ -316,7 +363,8 @@ TEST_F(WrapTest, ReflowCommandWorksWithWrapOff) {
     EXPECT_EQ(doc_text(), (std::vector<std::string>{"!one two", "three four", ""}));
 }
 
-TEST_F(WrapTest, OddWidthsTerminateAndKeepEveryCharacter) {
+TEST_F(WrapTest, OddWidthsTerminateAndKeepEveryCharacter)
+{
     const int widths[] = {0, -1, -100000, 1, 65534, 65535, 1000000};
     for (int w : widths) {
         SCOPED_TRACE("width " + std::to_string(w));
@@ -329,11 +377,13 @@ TEST_F(WrapTest, OddWidthsTerminateAndKeepEveryCharacter) {
         edit_reflow();
         EXPECT_EQ(doc_letters(), before);
         EXPECT_TRUE(model_consistent());
-        for (int i = 0; i < ed->line_count; i++) EXPECT_LE(line_text(i).size(), 65534u);
+        for (int i = 0; i < ed->line_count; i++)
+            EXPECT_LE(line_text(i).size(), 65534u);
     }
 }
 
-TEST_F(WrapTest, ReflowThatDoesNotFitLeavesTheParagraph) {
+TEST_F(WrapTest, ReflowThatDoesNotFitLeavesTheParagraph)
+{
     ed->max_lines = 8;
     active_settings.wrap_w = 5;
     doc_build_lines({{"x", false}, {"aaaa bbbb", true}, {"cccc", false}, {"y", false}, {"z", false}});
@@ -345,7 +395,8 @@ TEST_F(WrapTest, ReflowThatDoesNotFitLeavesTheParagraph) {
     // paragraph keeps its old shape.
     ed->cur_line = 3;
     ed->cur_col = 4;
-    for (const char* s = " dddd eeee ffff"; *s; s++) edit_insert(*s);
+    for (const char* s = " dddd eeee ffff"; *s; s++)
+        edit_insert(*s);
     std::vector<std::string> text = doc_text();
     EXPECT_LE(ed->line_count, 8);
     std::string saved = doc_saved_form();
@@ -353,7 +404,8 @@ TEST_F(WrapTest, ReflowThatDoesNotFitLeavesTheParagraph) {
     EXPECT_TRUE(model_consistent());
 }
 
-TEST_F(WrapTest, LoadingIntoAFullTableLosesOnlyWhatDoesNotFit) {
+TEST_F(WrapTest, LoadingIntoAFullTableLosesOnlyWhatDoesNotFit)
+{
     ed->max_lines = 4;
     doc_build({"a", "end"});
     scratch_put("one two three four five");
@@ -365,7 +417,8 @@ TEST_F(WrapTest, LoadingIntoAFullTableLosesOnlyWhatDoesNotFit) {
     EXPECT_TRUE(line_soft(2));
 }
 
-TEST_F(WrapTest, FailedAllocationsLeaveTheParagraph) {
+TEST_F(WrapTest, FailedAllocationsLeaveTheParagraph)
+{
     for (int n = 0; n < 12; n++) {
         SCOPED_TRACE("failing after " + std::to_string(n));
         doc_build_lines({{"aaa bbb", true}, {"ccc ddd", true}, {"eee", false}, {"zzz", false}});
@@ -394,27 +447,32 @@ struct reflow_case {
     std::vector<int> no_record; // lines left without a record
     int cur_line, cur_col, top_line, left_col, want_col, at_line_end;
     int screen_w, screen_h, wrap_w;
-    int target;    // line given to reflow_paragraph / index of wrap_insert
-    int pos;       // wrap_insert only
-    int max_lines; // table size for the case
+    int target;       // line given to reflow_paragraph / index of wrap_insert
+    int pos;          // wrap_insert only
+    int max_lines;    // table size for the case
     std::string text; // wrap_insert only
     bool insert;      // a wrap_insert case
 };
 
-static std::string random_text(std::mt19937& rng, int max_len) {
+static std::string random_text(std::mt19937& rng, int max_len)
+{
     static const char* seps[] = {" ", " ", " ", " ", "  ", "\t", " \t ", "\v", "\f", "   "};
     std::string s;
     int target = int(rng() % unsigned(max_len + 1));
     while (int(s.size()) < target) {
         int len = rng() % 10 == 0 ? 15 + int(rng() % 60) : 1 + int(rng() % 9);
-        for (int i = 0; i < len; i++) s += char('a' + rng() % 26);
-        if (rng() % 8) s += seps[rng() % 10];
+        for (int i = 0; i < len; i++)
+            s += char('a' + rng() % 26);
+        if (rng() % 8)
+            s += seps[rng() % 10];
     }
-    if (rng() % 4 == 0 && !s.empty()) s = s.substr(rng() % s.size());
+    if (rng() % 4 == 0 && !s.empty())
+        s = s.substr(rng() % s.size());
     return s;
 }
 
-static reflow_case random_case(std::mt19937& rng, bool for_insert) {
+static reflow_case random_case(std::mt19937& rng, bool for_insert)
+{
     reflow_case c;
     int count = 1 + int(rng() % 14);
     for (int i = 0; i < count; i++) {
@@ -424,7 +482,8 @@ static reflow_case random_case(std::mt19937& rng, bool for_insert) {
         bool hard = soft && rng() % 3 == 0;
         c.lines.push_back({text, soft, hard});
     }
-    if (rng() % 10 == 0) c.no_record.push_back(int(rng() % unsigned(count)));
+    if (rng() % 10 == 0)
+        c.no_record.push_back(int(rng() % unsigned(count)));
     c.screen_w = 1 + int(rng() % 60);
     c.screen_h = 1 + int(rng() % 20);
     c.wrap_w = rng() % 10 == 0 ? 53 : 1 + int(rng() % 25);
@@ -444,14 +503,16 @@ static reflow_case random_case(std::mt19937& rng, bool for_insert) {
         c.target = int(rng() % unsigned(count + 1));
         c.pos = rng() % 4 == 0 ? -1 : int(rng() % (c.text.size() + 2));
         // Sometimes a table too small for all the pieces.
-        if (rng() % 3 == 0) c.max_lines = count + int(rng() % 6);
+        if (rng() % 3 == 0)
+            c.max_lines = count + int(rng() % 6);
     } else if (rng() % 4 == 0) {
         c.max_lines = count + int(rng() % 20);
     }
     return c;
 }
 
-static void case_build(const reflow_case& c) {
+static void case_build(const reflow_case& c)
+{
     ed->max_lines = MAX_LINES;
     doc_build_lines(c.lines);
     for (int i : c.no_record) {
@@ -470,19 +531,22 @@ static void case_build(const reflow_case& c) {
     ed->at_line_end = uint8_t(c.at_line_end);
     ed->sel_active = 1;
     doc_modified = 0;
-    if (c.insert) scratch_put(c.text);
+    if (c.insert)
+        scratch_put(c.text);
 }
 
 // The table-full case is where the two differ on purpose: the reflow keeps
 // the paragraph instead of losing pieces.
-static bool reflow_fits(const reflow_case& c) {
+static bool reflow_fits(const reflow_case& c)
+{
     case_build(c);
     ed->max_lines = MAX_LINES;
     ref_reflow_paragraph(c.target);
     return ed->line_count <= c.max_lines;
 }
 
-TEST_F(WrapTest, ReflowMatchesThePlainAlgorithm) {
+TEST_F(WrapTest, ReflowMatchesThePlainAlgorithm)
+{
     std::mt19937 rng(20261222);
     int compared = 0;
     for (int round = 0; round < 3000; round++) {
@@ -508,7 +572,8 @@ TEST_F(WrapTest, ReflowMatchesThePlainAlgorithm) {
     EXPECT_GT(compared, 2000);
 }
 
-TEST_F(WrapTest, WrapInsertMatchesThePlainAlgorithm) {
+TEST_F(WrapTest, WrapInsertMatchesThePlainAlgorithm)
+{
     std::mt19937 rng(7);
     for (int round = 0; round < 2000; round++) {
         reflow_case c = random_case(rng, true);
@@ -524,13 +589,16 @@ TEST_F(WrapTest, WrapInsertMatchesThePlainAlgorithm) {
     }
 }
 
-TEST_F(WrapTest, LongParagraphInALongDocumentMatchesThePlainAlgorithm) {
+TEST_F(WrapTest, LongParagraphInALongDocumentMatchesThePlainAlgorithm)
+{
     std::mt19937 rng(99);
     std::string para;
-    while (para.size() < 65000) para += random_text(rng, 60) + " ";
+    while (para.size() < 65000)
+        para += random_text(rng, 60) + " ";
     para.resize(65000);
     reflow_case c{};
-    for (int i = 0; i < 3000; i++) c.lines.push_back({"line " + std::to_string(i), false});
+    for (int i = 0; i < 3000; i++)
+        c.lines.push_back({"line " + std::to_string(i), false});
     c.lines.insert(c.lines.begin() + 1500, {para, false});
     c.screen_w = 53;
     c.screen_h = 24;
@@ -545,9 +613,9 @@ TEST_F(WrapTest, LongParagraphInALongDocumentMatchesThePlainAlgorithm) {
         bool wrapped;
         int line, col;
     };
-    const long_case cases[] = {{false, 0, 0}, {false, 0, 53}, {false, 0, 30000}, {false, 0, 65000},
-                               {true, 0, 0}, {true, 0, 52}, {true, 3, 10}, {true, 600, 0},
-                               {true, 1100, 20}};
+    const long_case cases[] = {{false, 0, 0},     {false, 0, 53}, {false, 0, 30000},
+                               {false, 0, 65000}, {true, 0, 0},   {true, 0, 52},
+                               {true, 3, 10},     {true, 600, 0}, {true, 1100, 20}};
     for (const long_case& k : cases) {
         SCOPED_TRACE(std::to_string(k.wrapped) + " " + std::to_string(k.line) + " " + std::to_string(k.col));
         model_snapshot results[2];
