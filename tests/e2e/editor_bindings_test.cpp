@@ -15,7 +15,7 @@ const char* const typed_lines = "ab cd\nef gh\nij kl";
 
 std::string typed_document()
 {
-    osk_track track{0, 0};
+    osk_typist track = typist();
     return osk_toggle() + osk_type(typed_lines, track) + osk_toggle();
 }
 
@@ -23,13 +23,6 @@ std::string typed_document()
 std::string marker()
 {
     return tap("B");
-}
-
-// A swipe of the pen from (x0, y0) to (x1, y1), quick enough to count.
-std::string swipe(int x0, int y0, int x1, int y1)
-{
-    return "pen " + std::to_string(x0) + " " + std::to_string(y0) + "\nwait 10\npen " + std::to_string(x1) + " " +
-           std::to_string(y1) + "\nwait 10\nlift\nwait 5\n";
 }
 
 struct binding_case {
@@ -92,10 +85,12 @@ TEST_F(EditorBindings, EachBindingActsOnTheDocumentOrTheCursor)
         // the second piece; UP then lands at the end of "ij".
         {"R+A re-wraps the cursor's paragraph", "", tap("R A") + tap("UP"), true, "ab cd\nef gh\nij  kl\n"},
         // Gestures on the text, keyboard hidden.
-        {"a swipe up pages up", "", swipe(100, 150, 100, 100), true, "ab cd \nef gh\nij kl\n"},
-        {"a swipe down pages down", top, swipe(100, 100, 100, 150), true, "ab cd\nef gh\n ij kl\n"},
-        {"a swipe left goes to the line start", "", swipe(150, 120, 100, 120), true, "ab cd\nef gh\n ij kl\n"},
-        {"a swipe right goes to the line end", top, swipe(100, 120, 150, 120), true, "ab cd \nef gh\nij kl\n"},
+        {"a swipe up pages up", "", pen_stroke(100, 150, 100, 100), true, "ab cd \nef gh\nij kl\n"},
+        {"a swipe down pages down", top, pen_stroke(100, 100, 100, 150), true, "ab cd\nef gh\n ij kl\n"},
+        {"a swipe left goes to the line start", "", pen_stroke(150, 120, 100, 120), true,
+         "ab cd\nef gh\n ij kl\n"},
+        {"a swipe right goes to the line end", top, pen_stroke(100, 120, 150, 120), true,
+         "ab cd \nef gh\nij kl\n"},
         // Two rows of 10 pixels centred: row 0, at y 110, shows line 1;
         // column 1 is at x 7.
         {"a tap puts the cursor on the tapped cell", "", pen_tap(9, 114), true, "ab cd\ne f gh\nij kl\n"},

@@ -16,16 +16,8 @@ class EditorDrawing : public EditorE2E {};
 // Types text on the keyboard and hides it again.
 std::string typed(const std::string& text)
 {
-    osk_track track{0, 0};
+    osk_typist track = typist();
     return osk_toggle() + osk_type(text, track) + osk_toggle();
-}
-
-std::string repeat(const std::string& piece, int n)
-{
-    std::string out;
-    for (int i = 0; i < n; i++)
-        out += piece;
-    return out;
 }
 
 // Checks the cells of one text row: cell k shows text[k], selected when

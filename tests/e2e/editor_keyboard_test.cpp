@@ -21,13 +21,6 @@ std::string key_tap(int row, int col, int slot)
     return pen_tap(150 + 50 * col + offsets[slot][0], 70 + 50 * row + offsets[slot][1]);
 }
 
-// A quick stroke on the keyboard.
-std::string stroke(int x0, int y0, int x1, int y1)
-{
-    return "pen " + std::to_string(x0) + " " + std::to_string(y0) + "\nwait 10\npen " + std::to_string(x1) + " " +
-           std::to_string(y1) + "\nwait 10\nlift\nwait 5\n";
-}
-
 TEST_F(EditorKeyboard, TypingBySentenceOnPadAndTouchGivesTheExactBytes)
 {
     // Default line ends (CR LF); no word wrap, so the bytes are the lines.
@@ -36,9 +29,9 @@ TEST_F(EditorKeyboard, TypingBySentenceOnPadAndTouchGivesTheExactBytes)
     s += tap("R") + tap("UPRIGHT X");               // capitals: H
     s += tap("R") + tap("UPRIGHT B");               // small letters: i
     s += tap("UPLEFT Y") + tap("X");                // comma, space
-    s += stroke(200, 150, 200, 100);                // swipe up: capitals
+    s += pen_stroke(200, 150, 200, 100);            // swipe up: capitals
     s += key_tap(2, 2, 3);                          // Z
-    s += stroke(200, 100, 200, 150);                // swipe down: small letters
+    s += pen_stroke(200, 100, 200, 150);            // swipe down: small letters
     s += key_tap(1, 2, 1);                          // o
     s += key_tap(2, 2, 1);                          // x, a slip
     s += key_tap(1, 1, 0);                          // backspace takes it back
@@ -48,7 +41,7 @@ TEST_F(EditorKeyboard, TypingBySentenceOnPadAndTouchGivesTheExactBytes)
     s += tap("R") + tap("LEFT Y");                  // punctuation: !
     s += tap("R") + tap("RIGHT X");                 // digits page: enter
     s += key_tap(1, 0, 0);                          // tab
-    s += stroke(260, 150, 200, 150);                // swipe left: small accented
+    s += pen_stroke(260, 150, 200, 150);            // swipe left: small accented
     s += key_tap(0, 1, 3);                          // c cedilla
     s += tap("R") + tap("UPLEFT Y");                // capital accented: A grave
     s += tap("DOWNRIGHT A");                        // pound sign
@@ -79,7 +72,7 @@ TEST_F(EditorKeyboard, EachKeyCodeActs)
         SCOPED_TRACE(c.name);
         // Two text rows: a page is two lines.
         config(std::string(plain_config) + "screen_h=2\n");
-        osk_track track{0, 0};
+        osk_typist track = typist();
         std::string s = osk_toggle() + osk_type("ab cd\nef gh\nij kl", track);
         for (int k : c.keys)
             s += osk_key(k, track);
@@ -112,7 +105,7 @@ TEST_F(EditorKeyboard, SelectShowsTheKeyboardAndHoldingItDoesNotHideItAgain)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         config(plain_config);
-        osk_track track{0, 0};
+        osk_typist track = typist();
         EXPECT_EQ(run_dump(tap("X") + tap("X") + tap("L UP") + c.input + osk_type("z", track)), c.document);
     }
 }
@@ -133,7 +126,7 @@ TEST_F(EditorKeyboard, MenuOnTheKeyboardHidesItAndTheNextMenuOpensTheMainMenu)
 TEST_F(EditorKeyboard, TapBesideTheKeyboardMovesTheCursorAndKeepsTheKeyboard)
 {
     config(plain_config);
-    osk_track track{0, 0};
+    osk_typist track = typist();
     std::string s = osk_toggle() + osk_type("ab cd\nef gh\nij kl", track);
     s += pen_tap(cell_x(3) + 3, cell_y(1) + 5) + "shot shown.png\n";
     s += osk_type("z", track);

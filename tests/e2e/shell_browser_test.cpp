@@ -41,14 +41,6 @@ std::string open_browser()
     return boot() + key("DOWN") + key("X", 20, 100);
 }
 
-std::string repeat(const std::string& piece, int n)
-{
-    std::string s;
-    for (int i = 0; i < n; i++)
-        s += piece;
-    return s;
-}
-
 std::vector<std::string> numbered(const char* prefix, int from, int to)
 {
     std::vector<std::string> out;
@@ -171,15 +163,15 @@ TEST_F(Browser, LetterKeysWalkTheMatchesAndSpaceOpens)
 {
     for (const char* n : {"apple", "apricot", "avocado", "banana"})
         make_file(std::string("txt/") + n, std::string(n) + "\n");
-    osk_typist t = typist();
+    osk_typist t = typist(osk_held_pace);
     std::string script = open_browser() + key("SELECT");
     for (int i = 0; i < 4; i++) {
-        osk_type(script, t, "a");
+        script += osk_type("a", t);
         script += "shot a" + std::to_string(i) + ".png\n";
     }
-    osk_type(script, t, "B");
+    script += osk_type("B", t);
     script += "shot b.png\n" + key("MENU", 20, 100) + "shot hidden.png\n" + key("SELECT");
-    osk_type(script, t, " ");
+    script += osk_type(" ", t);
     script += NOTICE + "dump doc.txt\nwait 10\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
@@ -201,9 +193,9 @@ TEST_F(Browser, AccentedLetterKeyFindsTheLatin1Name)
 {
     make_file("txt/\xE9t\xE9");
     make_file("txt/ete");
-    osk_typist t = typist();
+    osk_typist t = typist(osk_held_pace);
     std::string script = open_browser() + key("SELECT");
-    osk_type(script, t, "\xE9");
+    script += osk_type("\xE9", t);
     script += "shot e.png\nwait 10\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
@@ -270,9 +262,9 @@ TEST_F(Browser, FailedDeleteLeavesTheEntryListed)
     if (!proc_first_c_file(order, index) || index + 1 >= order.size())
         GTEST_SKIP() << "no /proc/self file beginning with c";
     config("kio_txtdir=/proc/self/\n");
-    osk_typist t = typist();
+    osk_typist t = typist(osk_held_pace);
     std::string script = open_browser() + key("SELECT");
-    osk_type(script, t, "c");
+    script += osk_type("c", t);
     script += key("MENU", 20, 100) + "shot before.png\n" + key("R") + key("X") + "shot after.png\nwait 10\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
@@ -295,7 +287,7 @@ TEST_F(Browser, TapOpensAHeldPenOnlySelects)
     make_file("txt/A.txt");
     // Row 2 (y 35..44) is zeta/.
     std::string script = open_browser() + "pen 100 40\nwait 500\nshot held.png\nlift\nwait 100\nshot lifted.png\n" +
-                         key("UP") + tap(100, 40) + "shot tapped.png\nwait 10\n";
+                         key("UP") + touch(100, 40) + "shot tapped.png\nwait 10\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
     std::vector<std::string> names = {"..", "Alpha/", "zeta/", "A.txt"};
@@ -331,13 +323,9 @@ TEST_F(Browser, SwipesPageOnlyWhenLiftedOutsideTheRows)
         make_file("txt/" + n);
     // Twenty rows end at y 215: a stroke along that line moves nothing while
     // held and pages when lifted.
-    auto swipe = [](int x0, int x1, int y) {
-        return "pen " + std::to_string(x0) + " " + std::to_string(y) + "\nwait 30\npen " + std::to_string(x1) + " " +
-               std::to_string(y) + "\nwait 30\nlift\nwait 60\n";
-    };
-    std::string script = open_browser() + key("RIGHT") + key("RIGHT") + repeat(key("DOWN"), 5) + swipe(250, 150, 215) +
-                         "shot left.png\n" + swipe(150, 250, 215) + "shot right.png\n" + swipe(250, 150, 50) +
-                         "shot row.png\nwait 10\n";
+    std::string script = open_browser() + key("RIGHT") + key("RIGHT") + repeat(key("DOWN"), 5) +
+                         swipe(250, 215, 150, 215) + "shot left.png\n" + swipe(150, 215, 250, 215) +
+                         "shot right.png\n" + swipe(250, 50, 150, 50) + "shot row.png\nwait 10\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
     expect_rows("left.png", numbered("f", 6, 25), 9);   // 25 - 10

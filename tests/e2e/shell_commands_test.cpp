@@ -33,10 +33,10 @@ std::string from_new_to(int item)
 // with "New" selected and ending with "File: " selected.
 std::string name_document(const std::string& name)
 {
-    osk_typist t = typist();
+    osk_typist t = typist(osk_held_pace);
     std::string s = key("UP") + key("UP") + key("SELECT");
-    osk_code(s, t, KEY_CLEAR);
-    osk_type(s, t, name);
+    s += osk_key(KEY_CLEAR, t);
+    s += osk_type(name, t);
     return s + key("MENU", 20, 100);
 }
 

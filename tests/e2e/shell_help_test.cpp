@@ -43,12 +43,6 @@ std::string open_help()
     return boot() + key("UP") + key("X", 20, 100);
 }
 
-std::string swipe(int x0, int y0, int x1, int y1)
-{
-    return "pen " + std::to_string(x0) + " " + std::to_string(y0) + "\nwait 30\npen " + std::to_string(x1) + " " +
-           std::to_string(y1) + "\nwait 30\nlift\nwait 60\n";
-}
-
 // Runs steps (script pieces) from the opened viewer, a shot after each, and
 // checks the top line after each.
 struct step {
@@ -111,7 +105,7 @@ TEST_F(Help, TouchZonesScrollLinesAndMiddleSwipesTurnPages)
         {swipe(100, 60, 100, 150), 24},  // down: on
         {swipe(60, 100, 200, 100), 48},  // right: on
         {swipe(200, 100, 60, 100), 24},  // left: back
-        {tap(100, 100), 24},
+        {touch(100, 100), 24},
         {"pen 100 150\nwait 20\npen 100 5\nwait 1\nlift\nwait 60\n", 23}, // lifted in the top zone: only the held line
         {"pen 100 60\nwait 20\npen 100 235\nwait 1\nlift\nwait 60\n", 24}, // and in the bottom zone
     };

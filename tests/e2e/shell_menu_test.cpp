@@ -103,15 +103,15 @@ TEST_F(Menu, FieldShowsTheLastThirtyNineCharactersAndACursorWhenSelected)
 
 TEST_F(Menu, FileNameIsTypedOnTheKeyboardAndSavedInsideTheTextDirectory)
 {
-    osk_typist t = typist();
+    osk_typist t = typist(osk_held_pace);
     std::string script = boot() + key("UP") + key("UP") + key("SELECT") + "shot keyboard.png\n";
-    osk_code(script, t, KEY_CLEAR);
+    script += osk_key(KEY_CLEAR, t);
     script += "shot cleared.png\n";
-    osk_type(script, t, "ab c.tx"); // the space is not taken
+    script += osk_type("ab c.tx", t); // the space is not taken
     script += "shot typed.png\n";
-    osk_code(script, t, KEY_BACKSPACE);
-    osk_type(script, t, "xt!");
-    osk_code(script, t, KEY_BACKSPACE);
+    script += osk_key(KEY_BACKSPACE, t);
+    script += osk_type("xt!", t);
+    script += osk_key(KEY_BACKSPACE, t);
     script += key("MENU", 20, 100) + "shot hidden.png\n";    // hides the keyboard only
     script += key("X") + "shot x.png\n";                      // X on "File: ": nothing
     script += key("B") + "shot b.png\n";                      // B on "File: ": one character less
@@ -142,11 +142,11 @@ TEST_F(Menu, FileNameIsTypedOnTheKeyboardAndSavedInsideTheTextDirectory)
 
 TEST_F(Menu, AccentedLettersGoIntoTheNameAsLatin1Bytes)
 {
-    osk_typist t = typist();
+    osk_typist t = typist(osk_held_pace);
     std::string name = "\xE9t\xE9 \xC9\xBC\xA3";  // small and capital e acute, 1/4, pound
     std::string script = boot() + key("UP") + key("UP") + key("SELECT");
-    osk_code(script, t, KEY_CLEAR);
-    osk_type(script, t, name);
+    script += osk_key(KEY_CLEAR, t);
+    script += osk_type(name, t);
     script += key("MENU", 20, 100) + "shot field.png\n";
     script += menu_choose(0, 4) + "wait " + std::to_string(NOTICE_MS) + "\n";
     replay_result r = run(script);
@@ -169,9 +169,9 @@ TEST_F(Menu, NameTakesNoCharacterPastFiveHundredTen)
     std::string name = deep + "/newfile.txt";
     ASSERT_EQ(name.size(), 505u);
 
-    osk_typist t = typist();
+    osk_typist t = typist(osk_held_pace);
     std::string script = boot() + key("UP") + key("UP") + key("SELECT");
-    osk_type(script, t, "abcdefgh");
+    script += osk_type("abcdefgh", t);
     script += key("MENU", 20, 100) + "shot field.png\n" + menu_choose(0, 4) + "wait " +
               std::to_string(NOTICE_MS) + "\n";
     replay_result r = run(script);
@@ -206,7 +206,7 @@ TEST_F(Menu, PenRestingOnAnItemHighlightsItAndATapActsAsX)
 {
     // "Load" is drawn at (10, 60): its box is x 10..46, y 61..68.
     std::string script = boot() + "pen 20 64\nwait 500\nshot resting.png\nlift\nwait 100\nshot lifted.png\n";
-    script += tap(20, 64, 200) + "shot tapped.png\nwait 10\n";
+    script += touch(20, 64, 200) + "shot tapped.png\nwait 10\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
     shot_image resting = shot("resting.png"), lifted = shot("lifted.png"), tapped = shot("tapped.png");

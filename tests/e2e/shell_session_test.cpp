@@ -26,13 +26,13 @@ TEST_F(Session, TypeNameSaveExitThenLoadEditSaveExit)
 {
     // First run: the paragraph is longer than the 53-column wrap width, so
     // it is typed as soft-wrapped lines and saved as one line.
-    osk_typist t = typist();
+    osk_typist t = typist(osk_held_pace);
     std::string first = boot() + key("A", 20, 100) + key("SELECT");
-    osk_type(first, t, PARAGRAPH);
+    first += osk_type(PARAGRAPH, t);
     first += key("MENU", 20, 100) + "dump typed.txt\n" + key("MENU", 20, 100);
     first += key("UP") + key("UP") + key("SELECT");
-    osk_code(first, t, KEY_CLEAR);
-    osk_type(first, t, "fox.txt");
+    first += osk_key(KEY_CLEAR, t);
+    first += osk_type("fox.txt", t);
     first += key("MENU", 20, 100) + "shot named.png\n";
     first += key("DOWN") + key("DOWN") + key("DOWN") + key("DOWN") + key("X") + NOTICE + exit_from(4);
     replay_result r = run(first);
@@ -47,10 +47,10 @@ TEST_F(Session, TypeNameSaveExitThenLoadEditSaveExit)
 
     // Second run: Load it ("fox.txt" follows ".."), go to the end of the
     // document (L+DOWN: the empty last line), type a second line, save.
-    t = typist();
+    t = typist(osk_held_pace);
     std::string second = boot() + key("DOWN") + key("X", 20, 100) + "shot browser.png\n" + key("DOWN") + key("X") +
                          NOTICE + "press L\nwait 10\n" + key("DOWN") + "release L\nwait 60\n" + key("SELECT");
-    osk_type(second, t, SECOND);
+    second += osk_type(SECOND, t);
     second += key("MENU", 20, 100) + key("MENU", 20, 100) + key("DOWN") + key("X") + NOTICE + exit_from(4);
     r = run(second);
     EXPECT_EQ(r.status, 0);

@@ -160,7 +160,8 @@ TEST_F(Settings, TapOnTheLeftHalfLowersOnTheRightHalfRaises)
         SCOPED_TRACE(c.x);
         std::remove(at("inkquill.cfg").c_str());
         // Save with a tap on the right half of "Save settings" (y 150).
-        replay_result r = run(open_settings() + tap(c.x, 114) + "shot tapped.png\n" + tap(80, 154) + NOTICE);
+        replay_result r =
+            run(open_settings() + touch(c.x, 114) + "shot tapped.png\n" + touch(80, 154) + NOTICE);
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(saved()["tab_stop"], std::to_string(c.tab_stop));
         EXPECT_EQ(settings_selected(shot("tapped.png")), c.x < 100 ? 10 : SAVE_ITEM);
