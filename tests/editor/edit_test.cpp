@@ -427,16 +427,7 @@ TEST_F(EditTest, FailedAllocationsChangeNothing)
                 ed->lines[1] = nullptr;
             }
             place(c.line, c.col);
-            model_snapshot before = snapshot_take();
-            lines_fail_after(n);
-            c.op();
-            int refused = lines_alloc_refused();
-            lines_fail_after(-1);
-            any_refused = any_refused || refused;
-            EXPECT_TRUE(model_consistent());
-            if (refused) {
-                EXPECT_EQ(snapshot_take(), before);
-            }
+            any_refused = run_refusing_allocations(n, c.op) || any_refused;
         }
         EXPECT_TRUE(any_refused) << c.name;
     }

@@ -373,15 +373,9 @@ TEST_F(LinesTest, FailedAllocationsChangeNothing)
             SCOPED_TRACE(std::string(c.name) + " failing after " + std::to_string(n));
             doc_build({"first", "second"});
             char* scratch = ed->scratch;
-            model_snapshot before = snapshot_take();
-            lines_fail_after(n);
-            c.op();
-            int refused = lines_alloc_refused();
-            lines_fail_after(-1);
+            bool refused = run_refusing_allocations(n, c.op);
             any_refused = any_refused || refused;
-            EXPECT_TRUE(model_consistent());
             if (refused) {
-                EXPECT_EQ(snapshot_take(), before);
                 EXPECT_EQ(ed->scratch, scratch);
             }
         }

@@ -226,3 +226,17 @@ std::ostream& operator<<(std::ostream& out, const model_snapshot& s)
         return ::testing::AssertionFailure() << "clipboard list broken";
     return ::testing::AssertionSuccess();
 }
+
+bool run_refusing_allocations(int n, void (*op)())
+{
+    model_snapshot before = snapshot_take();
+    lines_fail_after(n);
+    op();
+    bool refused = lines_alloc_refused() != 0;
+    lines_fail_after(-1);
+    EXPECT_TRUE(model_consistent());
+    if (refused) {
+        EXPECT_EQ(snapshot_take(), before);
+    }
+    return refused;
+}

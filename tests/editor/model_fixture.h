@@ -59,3 +59,8 @@ std::ostream& operator<<(std::ostream& out, const model_snapshot& s);
 // slots past the document hold nothing or an emptied record; the selection
 // runs forwards; the clipboard list is well formed.
 ::testing::AssertionResult model_consistent();
+
+// Runs op with every allocation refused from the n-th one on, then lets
+// allocations succeed again. The model must stay consistent and, when an
+// allocation was in fact refused, exactly as before. Returns whether one was.
+bool run_refusing_allocations(int n, void (*op)());

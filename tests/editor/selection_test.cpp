@@ -313,16 +313,7 @@ TEST_F(SelectionTest, FailedAllocationsChangeNothing)
             ed->sel_start_col = c.sc;
             ed->sel_end_line = c.el;
             ed->sel_end_col = c.ec;
-            model_snapshot before = snapshot_take();
-            lines_fail_after(n);
-            c.op();
-            int refused = lines_alloc_refused();
-            lines_fail_after(-1);
-            any_refused = any_refused || refused;
-            EXPECT_TRUE(model_consistent());
-            if (refused) {
-                EXPECT_EQ(snapshot_take(), before);
-            }
+            any_refused = run_refusing_allocations(n, c.op) || any_refused;
         }
         EXPECT_TRUE(any_refused) << c.name;
     }
