@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -97,6 +98,43 @@ TEST_F(Startup, HoldingXEndsTheSplashPollsAtOnce)
     };
     EXPECT_EQ(differs_from_splash(without), 0);
     EXPECT_GT(differs_from_splash(with_x), 50);
+}
+
+TEST_F(Startup, MissingKeyboardImageIsNamedOnStandardOutput)
+{
+    ASSERT_EQ(std::remove((dir + "/graphics/default/nums_s.png").c_str()), 0);
+    replay_result r = replay_run(dir, "wait 100\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "can't load image ./graphics/default//nums_s.png\n");
+    EXPECT_EQ(r.log, "chdir /usr/gp2x\nexec /usr/gp2x/gp2xmenu\nexit 1\n");
+}
+
+TEST_F(Startup, NoKeyboardSkinIsNamedOnStandardOutput)
+{
+    tmp_dir_remove(dir + "/graphics/default");
+    ASSERT_TRUE(file_write(dir + "/graphics/readme", "not a skin\n"));
+    replay_result r = replay_run(dir, "wait 100\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "no keyboard skin in ./graphics/ directory !\n");
+    EXPECT_EQ(r.log, "chdir /usr/gp2x\nexec /usr/gp2x/gp2xmenu\nexit 1\n");
+}
+
+TEST_F(Startup, SkinNamedDefaultInAnyCaseIsChosen)
+{
+    // "blue" sorts first, but "Default" is the one chosen: with blue's
+    // images broken, the program still starts and runs until the script
+    // ends; with Default's broken, it stops naming Default's image.
+    ASSERT_EQ(std::rename((dir + "/graphics/default").c_str(), (dir + "/graphics/Default").c_str()), 0);
+    ASSERT_EQ(mkdir((dir + "/graphics/blue").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/graphics/.svn").c_str(), 0755), 0);
+    ASSERT_TRUE(file_write(dir + "/graphics/blue/keys.png", "broken"));
+    replay_result r = replay_run(dir, "wait 100\n");
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_EQ(r.out, "");
+    ASSERT_TRUE(file_write(dir + "/graphics/Default/keys_t.png", "broken"));
+    r = replay_run(dir, "wait 100\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "can't load image ./graphics/Default//keys_t.png\n");
 }
 
 TEST_F(Startup, MalformedScriptIsRefusedBeforeTheProgramStarts)
