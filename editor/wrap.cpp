@@ -9,6 +9,9 @@
 // against the table as it would look after each insert, and then the table
 // is changed with a single move of the lines after the paragraph. The result
 // is the same as the insert sequence; the cost depends on the paragraph only.
+// When the paragraph is the whole document, the delete leaves the one empty
+// line a document always has, and the pieces go in before it; that line was
+// never part of the text, so it goes again once the pieces are in.
 // All memory is had before anything changes: when it cannot be had, or the
 // table cannot hold the new pieces, the paragraph stays as it was.
 #include "editor/wrap.h"
@@ -353,22 +356,16 @@ void reflow_paragraph(int L)
     int m = last - first + 1;
     bool emptied = first == 0 && last == n - 1;
     wrap_base b = {emptied ? 1 : n - m, first, m, emptied};
-    // Reflow never drops text: a paragraph the table cannot hold stays.
+    // Reflow never drops text: a paragraph the table cannot hold stays. The
+    // inserts of an emptied document also need the slot of its empty line.
     if (b.count + count > ed->max_lines)
         return;
+    // Lines of the document afterwards: the empty line of an emptied
+    // document does not stay after the pieces.
+    int final_count = emptied ? count : b.count + count;
 
-    // The new block: the pieces, and after them the one empty line that an
-    // emptied document gets back.
-    int block = count + (emptied ? 1 : 0);
-    int grow = block - m;
-    if (pieces_reserve(block) != 0)
-        return;
-    if (emptied) {
-        pieces[count].start = 0;
-        pieces[count].len = 0;
-        pieces[count].hard = false;
-    }
-    // Records to reuse: the paragraph's own, then (when the block grows)
+    int grow = count - m;
+    // Records to reuse: the paragraph's own, then (when the paragraph grows)
     // the emptied ones past the document that the move will write over.
     text_line** pool = &ed->lines[first];
     int pool_n = m;
@@ -386,9 +383,13 @@ void reflow_paragraph(int L)
         pool = gathered;
         pool_n = want;
     }
-    if (prepare_records(block, pool, pool_n, w) != 0)
+    if (prepare_records(count, pool, pool_n, w) != 0)
         return;
     view_state v = run_clamps(b, first, count, count, pos);
+    // The clamps ran with the empty line of an emptied document below the
+    // pieces; a cursor or view left on it comes back into the document.
+    if (emptied && (v.cur_line >= final_count || v.top_line >= final_count))
+        view_clamp_row(v, final_count);
 
     // Commit. Records are taken from the pool in order, so the used ones are
     // its first non-null ones; release the others while the pool is intact.
@@ -396,7 +397,7 @@ void reflow_paragraph(int L)
     for (int i = 0; i < pool_n; i++) {
         if (!pool[i])
             continue;
-        if (seen++ >= block)
+        if (seen++ >= count)
             line_record_free(pool[i]);
     }
     if (grow > 0)
@@ -404,16 +405,16 @@ void reflow_paragraph(int L)
             ed->lines[i] = nullptr;
     int rest = emptied ? 0 : n - last - 1;
     if (rest > 0)
-        memmove(&ed->lines[first + block], &ed->lines[last + 1], size_t(rest) * sizeof(text_line*));
+        memmove(&ed->lines[first + count], &ed->lines[last + 1], size_t(rest) * sizeof(text_line*));
     if (grow < 0)
         for (int i = n + grow; i < n; i++)
             ed->lines[i] = nullptr;
-    for (int j = 0; j < block; j++) {
+    for (int j = 0; j < count; j++) {
         uint8_t flags = j < count - 1 ? soft_flags(pieces[j]) : 0;
         fill_record(pieces[j], t, w, flags);
         ed->lines[first + j] = pieces[j].rec;
     }
-    ed->line_count = b.count + count;
+    ed->line_count = final_count;
     doc_modified = 1;
     ed->sel_active = 0;
     view_state_put(v);

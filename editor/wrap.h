@@ -14,7 +14,9 @@ int wrap_is_break(int c);
 int wrap_insert(int index, int pos);
 // Joins the paragraph around line L (one space at each soft break, nothing
 // at a hard cut) and wraps it again in place, keeping the cursor on the same
-// character. When the table cannot hold the new pieces the paragraph stays
+// character. A paragraph that is the whole document gains no empty line
+// below its pieces. When the table cannot hold the new pieces (for a whole
+// document: with the one empty line the delete leaves) the paragraph stays
 // as it was.
 void reflow_paragraph(int L);
 // With wrap_mode on: re-wraps the cursor's paragraph, fixes the view and

@@ -2,7 +2,7 @@
 # A whole session with the real desktop program in a real X server: Xvfb
 # for the screen, xdotool for the PC keys that stand in for the pad. Types a
 # paragraph, names the file, saves, exits with X; then loads the file
-# through the browser, adds a line, saves, exits. Checks the file's bytes
+# through the browser, adds a sentence, saves, exits. Checks the file's bytes
 # and the exit statuses. Nothing it starts outlives it.
 # Usage: desktop_session.sh STAGE_DIR   (exit 77: Xvfb or xdotool missing)
 set -euo pipefail
@@ -162,12 +162,13 @@ press Down; press Down; press Down # Exit
 press x
 press x # "Press X to exit !"
 finish
-# The paragraph's line, then the empty line the editor keeps below it.
-cmp -s "$work/txt/fox.txt" <(printf '%s\r\n\r\n' "$paragraph") ||
+# The paragraph as one line with its line end, and nothing after it.
+cmp -s "$work/txt/fox.txt" <(printf '%s\r\n' "$paragraph") ||
   fail "first save: $(od -c "$work/txt/fox.txt" | head)"
 
 # Second run: Load (below New), fox.txt is the entry after "..", then L+Down
-# to the empty last line, type, save over it, exit.
+# to column 0 of the paragraph's last wrapped line (it starts at "box"),
+# type, save over it, exit.
 start
 press Down
 press x
@@ -189,6 +190,6 @@ press Down; press Down; press Down
 press x
 press x
 finish
-cmp -s "$work/txt/fox.txt" <(printf '%s\r\n%s\r\n' "$paragraph" "$second") ||
+cmp -s "$work/txt/fox.txt" <(printf '%s%s%s\r\n' "${paragraph%%box*}" "$second" "box${paragraph#*box}") ||
   fail "second save: $(od -c "$work/txt/fox.txt" | head)"
 echo "desktop session: 2 passed, 0 failed"

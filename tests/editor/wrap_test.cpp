@@ -11,6 +11,7 @@
 #include "editor/edit.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
+#include "editor/selection.h"
 #include "editor/wrap.h"
 #include "model_fixture.h"
 #include "settings/settings.h"
@@ -85,8 +86,15 @@ static int ref_wrap_insert(int index, int pos)
     }
 }
 
-static void ref_reflow_paragraph(int L)
+// The plain reflow: delete the paragraph, insert its pieces one by one. When
+// the paragraph was the whole document the delete left one empty line, which
+// the pieces go in front of and which then goes again; a cursor or view left
+// on it is clamped back into the document. peak, when given, gets the most
+// lines the table held on the way.
+static void ref_reflow_paragraph(int L, int* peak = nullptr)
 {
+    if (peak)
+        *peak = ed->line_count;
     if (!line_get(L))
         return;
     int first = L;
@@ -113,8 +121,16 @@ static void ref_reflow_paragraph(int L)
         ASSERT_EQ(scratch_reserve(n), 0);
     }
     memcpy(ed->scratch, joined.c_str(), joined.size() + 1);
+    bool emptied = first == 0 && last == ed->line_count - 1;
     lines_delete(first, last - first + 1);
     ref_wrap_insert(first, pos);
+    if (peak)
+        *peak = std::max(*peak, ed->line_count);
+    if (emptied && ed->line_count > 1) {
+        line_delete(ed->line_count - 1);
+        if (ed->cur_line >= ed->line_count || ed->top_line >= ed->line_count)
+            view_fix_row();
+    }
 }
 
 TEST_F(WrapTest, CutRules)
@@ -360,7 +376,372 @@ TEST_F(WrapTest, ReflowCommandWorksWithWrapOff)
     EXPECT_EQ(ed->line_count, 1);
     ed->cur_col = 0;
     edit_reflow();
-    EXPECT_EQ(doc_text(), (std::vector<std::string>{"!one two", "three four", ""}));
+    EXPECT_EQ(doc_text(), (std::vector<std::string>{"!one two", "three four"}));
+}
+
+// The re-wrap of a paragraph that is the whole document deletes every line,
+// which leaves the one empty line a document always has, and puts the pieces
+// in front of it. That line was never typed: it must not stay. A paragraph of
+// its own is another matter, the user's empty last line included.
+TEST_F(WrapTest, ReWrapAddsNoLineToTheDocument)
+{
+    struct doc_case {
+        const char* name;
+        int width;
+        int max_lines;                // 0: the full-size table
+        std::vector<test_line> lines; // none: a new document
+        int line, col;
+        int wrap_mode;
+        const char* keys; // '<' backspace, '>' delete, '/' new line, '*' reflow (R + A), others typed
+        std::vector<test_line> want;
+        int want_line, want_col;
+        int want_modified;
+    };
+    const doc_case cases[] = {
+        {"typing into a new document", 10, 0, {}, 0, 0, 1, "hello", {{"hello", false}}, 0, 5, 1},
+        {"typing past the width into a new document",
+         10,
+         0,
+         {},
+         0,
+         0,
+         1,
+         "hello world",
+         {{"hello", true}, {"world", false}},
+         1,
+         5,
+         1},
+        {"typing into a one-line document",
+         10,
+         0,
+         {{"aaaa bbbb", false}},
+         0,
+         9,
+         1,
+         "bb",
+         {{"aaaa", true}, {"bbbbbb", false}},
+         1,
+         6,
+         1},
+        {"typing into a wrapped one-paragraph document",
+         10,
+         0,
+         {{"aaaa bbbb", true}, {"cccc", false}},
+         0,
+         0,
+         1,
+         "x",
+         {{"xaaaa bbbb", true}, {"cccc", false}},
+         0,
+         1,
+         1},
+        {"backspace joining the two lines of the document",
+         10,
+         0,
+         {{"aaaa", true}, {"bbbb", false}},
+         1,
+         0,
+         1,
+         "<",
+         {{"aaaabbbb", false}},
+         0,
+         4,
+         1},
+        {"delete in a one-paragraph document",
+         10,
+         0,
+         {{"aaaa bbbb", true}, {"cc", false}},
+         0,
+         0,
+         1,
+         ">",
+         {{"aaa bbbb", true}, {"cc", false}},
+         0,
+         0,
+         1},
+        // Width 4: "aaaa " is "aaaa" with its space dropped. The cursor, after
+        // that space, lies on no piece; the line the clamps left it on is gone,
+        // so it comes back to the last line.
+        {"backspace leaving one piece, the cursor past it",
+         4,
+         0,
+         {{"aaaa", true}, {"b", false}},
+         1,
+         1,
+         1,
+         "<",
+         {{"aaaa", false}},
+         0,
+         0,
+         1},
+        {"the user's own empty last line stays",
+         10,
+         0,
+         {{"aaaa bbbb", false}, {"", false}},
+         0,
+         9,
+         1,
+         "bb",
+         {{"aaaa", true}, {"bbbbbb", false}, {"", false}},
+         1,
+         6,
+         1},
+        {"a new line typed at the end of a new document",
+         10,
+         0,
+         {},
+         0,
+         0,
+         1,
+         "abc/",
+         {{"abc", false}, {"", false}},
+         1,
+         0,
+         1},
+        {"typing on the user's empty last line",
+         10,
+         0,
+         {{"aaaa", false}, {"", false}},
+         1,
+         0,
+         1,
+         "xy",
+         {{"aaaa", false}, {"xy", false}},
+         1,
+         2,
+         1},
+        {"several paragraphs: only the cursor's changes",
+         10,
+         0,
+         {{"aaaa bbbb", false}, {"next", false}},
+         0,
+         9,
+         1,
+         "bb",
+         {{"aaaa", true}, {"bbbbbb", false}, {"next", false}},
+         1,
+         6,
+         1},
+        {"R + A on a one-line document with wrap off",
+         10,
+         0,
+         {{"one two three four", false}},
+         0,
+         0,
+         0,
+         "*",
+         {{"one two", true}, {"three four", false}},
+         0,
+         0,
+         1},
+        {"R + A on a one-line document that fits",
+         10,
+         0,
+         {{"abc", false}},
+         0,
+         3,
+         0,
+         "*",
+         {{"abc", false}},
+         0,
+         3,
+         1},
+        {"R + A on a new document", 10, 0, {}, 0, 0, 0, "*", {{"", false}}, 0, 0, 0},
+        // The inserts of a whole document need the slot of the empty line the
+        // delete leaves; a re-wrap that cannot have it leaves the paragraph.
+        {"a full table but for the delete's empty line",
+         5,
+         4,
+         {{"aaaa bbbb cccc", false}},
+         0,
+         0,
+         0,
+         "*",
+         {{"aaaa", true}, {"bbbb", true}, {"cccc", false}},
+         0,
+         0,
+         1},
+        {"a full table: the paragraph stays",
+         5,
+         4,
+         {{"aaaa bbbb cccc dddd", false}},
+         0,
+         0,
+         0,
+         "*",
+         {{"aaaa bbbb cccc dddd", false}},
+         0,
+         0,
+         0},
+        {"typing into a table with room for the pieces",
+         5,
+         3,
+         {{"aaaa", true}, {"bbbb", false}},
+         1,
+         4,
+         1,
+         "c",
+         {{"aaaa", true}, {"bbbbc", false}},
+         1,
+         5,
+         1},
+        {"typing into a table without room for the pieces",
+         5,
+         2,
+         {{"aaaa bbbb", false}},
+         0,
+         9,
+         1,
+         "c",
+         {{"aaaa bbbbc", false}},
+         0,
+         10,
+         1},
+    };
+    for (const doc_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        active_settings.wrap_w = c.width;
+        active_settings.wrap_mode = c.wrap_mode;
+        ed->max_lines = MAX_LINES;
+        if (c.lines.empty())
+            doc_new();
+        else
+            doc_build_lines(c.lines);
+        if (c.max_lines)
+            ed->max_lines = c.max_lines;
+        ed->cur_line = c.line;
+        ed->cur_col = c.col;
+        for (const char* k = c.keys; *k; k++) {
+            if (*k == '<')
+                edit_backspace();
+            else if (*k == '>')
+                edit_delete();
+            else if (*k == '/')
+                edit_newline();
+            else if (*k == '*')
+                edit_reflow();
+            else
+                edit_insert((unsigned char)*k);
+            ASSERT_TRUE(model_consistent());
+        }
+        model_snapshot after = snapshot_take();
+        ASSERT_EQ(after.lines.size(), c.want.size()) << after;
+        for (size_t i = 0; i < c.want.size(); i++) {
+            SCOPED_TRACE("line " + std::to_string(i));
+            EXPECT_EQ(after.lines[i].text, c.want[i].text);
+            EXPECT_EQ(after.lines[i].soft, c.want[i].soft);
+            EXPECT_EQ(after.lines[i].hard, c.want[i].hard);
+        }
+        EXPECT_EQ(ed->line_count, int(c.want.size()));
+        EXPECT_EQ(ed->cur_line, c.want_line);
+        EXPECT_EQ(ed->cur_col, c.want_col);
+        EXPECT_LE(ed->top_line, ed->cur_line);
+        EXPECT_EQ(doc_modified, c.want_modified);
+        EXPECT_EQ(ed->sel_active, 0);
+    }
+}
+
+// Cut and paste re-wrap the cursor's paragraph too.
+TEST_F(WrapTest, CutAndPasteAddNoLineToTheDocument)
+{
+    struct clip_case {
+        const char* name;
+        std::vector<std::string> source; // the document the clipboard is copied from
+        int from_line, from_col, to_line, to_col;
+        std::vector<test_line> lines; // the document then edited
+        int line, col;
+        bool cut; // cut the selection above instead of pasting the clipboard
+        std::vector<test_line> want;
+        int want_line, want_col;
+    };
+    const clip_case cases[] = {
+        {"cutting from a one-line document",
+         {},
+         0,
+         5,
+         0,
+         9,
+         {{"aaaa bbbb cc", false}},
+         0,
+         0,
+         true,
+         {{"aaaa cc", false}},
+         0,
+         5},
+        {"cutting across the lines of a one-paragraph document",
+         {},
+         0,
+         2,
+         1,
+         1,
+         {{"aaaa bbbb", true}, {"cccc", false}},
+         0,
+         0,
+         true,
+         {{"aacc", false}},
+         0,
+         2},
+        {"pasting a word into a one-line document",
+         {"bbbb"},
+         0,
+         0,
+         0,
+         3,
+         {{"aaaa bbbb", false}},
+         0,
+         9,
+         false,
+         {{"aaaa", true}, {"bbbbbbbb", false}},
+         1,
+         8},
+        {"pasting two lines into a one-line document",
+         {"aaaa", "bbbb"},
+         0,
+         2,
+         1,
+         1,
+         {{"xy", false}},
+         0,
+         1,
+         false,
+         {{"xaa", false}, {"bby", false}},
+         1,
+         2},
+    };
+    for (const clip_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.cut) {
+            doc_build_lines(c.lines);
+        } else {
+            doc_build(c.source);
+        }
+        ed->sel_active = 1;
+        ed->sel_start_line = c.from_line;
+        ed->sel_start_col = c.from_col;
+        ed->sel_end_line = c.to_line;
+        ed->sel_end_col = c.to_col;
+        if (c.cut) {
+            sel_cut();
+        } else {
+            sel_copy();
+            ed->sel_active = 0;
+            doc_build_lines(c.lines);
+            ed->cur_line = c.line;
+            ed->cur_col = c.col;
+            clip_paste();
+        }
+        ASSERT_TRUE(model_consistent());
+        std::vector<test_line> after = doc_lines();
+        ASSERT_EQ(after.size(), c.want.size()) << snapshot_take();
+        for (size_t i = 0; i < c.want.size(); i++) {
+            SCOPED_TRACE("line " + std::to_string(i));
+            EXPECT_EQ(after[i].text, c.want[i].text);
+            EXPECT_EQ(after[i].soft, c.want[i].soft);
+        }
+        EXPECT_EQ(ed->line_count, int(c.want.size()));
+        EXPECT_EQ(ed->cur_line, c.want_line);
+        EXPECT_EQ(ed->cur_col, c.want_col);
+    }
 }
 
 TEST_F(WrapTest, OddWidthsTerminateAndKeepEveryCharacter)
@@ -536,13 +917,15 @@ static void case_build(const reflow_case& c)
 }
 
 // The table-full case is where the two differ on purpose: the reflow keeps
-// the paragraph instead of losing pieces.
+// the paragraph instead of losing pieces. The plain one fits when its table
+// never held more lines than the case allows.
 static bool reflow_fits(const reflow_case& c)
 {
     case_build(c);
     ed->max_lines = MAX_LINES;
-    ref_reflow_paragraph(c.target);
-    return ed->line_count <= c.max_lines;
+    int peak = 0;
+    ref_reflow_paragraph(c.target, &peak);
+    return peak <= c.max_lines;
 }
 
 TEST_F(WrapTest, ReflowMatchesThePlainAlgorithm)
