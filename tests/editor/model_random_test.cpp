@@ -118,32 +118,73 @@ static void run_step(int kind, std::mt19937& rng)
     }
 }
 
+// Paragraphs of the document, as the re-wrap finds them: a line ends one
+// when it is the last line, has no record or no soft break, or the next line
+// has no record.
+static int paragraph_count()
+{
+    int count = 0;
+    for (int i = 0; i < ed->line_count; i++) {
+        const text_line* rec = line_get(i);
+        if (i == ed->line_count - 1 || !rec || !(rec->flags & LINE_SOFT_WRAP) || !line_get(i + 1))
+            count++;
+    }
+    return count;
+}
+
 TEST_F(ModelRandomTest, InvariantsHoldThroughARandomSession)
 {
     std::mt19937 rng(31337);
     select_font(0);
-    for (int config = 0; config < 4; config++) {
-        active_settings.wrap_mode = config & 1;
-        active_settings.move_on_text = (config >> 1) & 1;
-        active_settings.wrap_w = 12;
-        active_settings.screen_w = 20;
-        active_settings.screen_h = 8;
-        active_settings.expand_tab = config == 2;
-        active_settings.tab_stop = 3;
-        doc_build({"the quick brown fox", "jumps over", "", "the lazy dog"});
-        ed->max_lines = 40;
-        ed->max_line_len = 90;
-        for (int step = 0; step < 6000; step++) {
-            int kind = int(rng() % unsigned(STEP_KINDS));
-            // Now and then the memory runs out part way through a step.
-            bool starve = rng() % 25 == 0;
-            if (starve)
-                lines_fail_after(int(rng() % 4));
-            run_step(kind, rng);
-            lines_fail_after(-1);
-            ASSERT_TRUE(model_consistent())
-                << "config " << config << " step " << step << " (" << step_names[kind] << ")\n"
-                << snapshot_take();
+    // From a document of several paragraphs, then from a new document, where
+    // the re-wraps soon meet a paragraph that is the whole document.
+    for (int start = 0; start < 2; start++) {
+        for (int config = 0; config < 4; config++) {
+            active_settings.wrap_mode = config & 1;
+            active_settings.move_on_text = (config >> 1) & 1;
+            active_settings.wrap_w = 12;
+            active_settings.screen_w = 20;
+            active_settings.screen_h = 8;
+            active_settings.expand_tab = config == 2;
+            active_settings.tab_stop = 3;
+            ed->max_lines = MAX_LINES;
+            ed->max_line_len = MAX_LINE_LEN;
+            if (start == 0)
+                doc_build({"the quick brown fox", "jumps over", "", "the lazy dog"});
+            else
+                doc_new();
+            ed->max_lines = 40;
+            ed->max_line_len = 90;
+            for (int step = 0; step < 6000; step++) {
+                int kind = int(rng() % unsigned(STEP_KINDS));
+                std::string where = "start " + std::to_string(start) + " config " + std::to_string(config) +
+                                    " step " + std::to_string(step) + " (" + step_names[kind] + ")\n";
+                int paragraphs = paragraph_count();
+                std::string letters = doc_letters();
+                bool had_record = line_get(ed->cur_line) != nullptr;
+                // Now and then the memory runs out part way through a step.
+                bool starve = rng() % 25 == 0;
+                if (starve)
+                    lines_fail_after(int(rng() % 4));
+                run_step(kind, rng);
+                lines_fail_after(-1);
+                ASSERT_TRUE(model_consistent()) << where << snapshot_take();
+                // The cursor and the view stay on lines of the document.
+                ASSERT_TRUE(ed->cur_line >= 0 && ed->cur_line < ed->line_count && ed->top_line >= 0 &&
+                            ed->top_line < ed->line_count)
+                    << where << snapshot_take();
+                // Typing and the reflow command only move text between the
+                // lines of one paragraph: they neither add nor drop a
+                // paragraph (a line without a record, once typed on, may join
+                // its neighbours).
+                bool reflow = kind == STEP_KINDS - 1;
+                if ((kind <= 5 || reflow) && had_record) {
+                    ASSERT_EQ(paragraph_count(), paragraphs) << where << snapshot_take();
+                }
+                if (reflow) {
+                    ASSERT_EQ(doc_letters(), letters) << where;
+                }
+            }
         }
     }
 }
