@@ -81,10 +81,17 @@ static int pieces_reserve(int n)
 
 // Cuts t (total characters) into pieces of at most w characters; the break
 // characters after a cut are dropped. A piece cut where no break character
-// follows is marked hard, so that joining puts nothing back there. Returns
-// the number of pieces, or -1 when memory runs out.
+// follows is marked hard, so that joining puts nothing back there. Break
+// characters that run from a cut to the end of the text are not dropped: no
+// soft break could stand for them, so the piece before is cut hard and they
+// become the following piece(s). Returns the number of pieces, or -1 when
+// memory runs out.
 static int cut_pieces(const char* t, int total, int w)
 {
+    // Where the run of break characters that ends the text begins.
+    int tail = total;
+    while (tail > 0 && wrap_is_break((unsigned char)t[tail - 1]))
+        tail--;
     int count = 0;
     int rest = total;
     int start = 0;
@@ -108,17 +115,19 @@ static int cut_pieces(const char* t, int total, int w)
             return -1;
         pieces[count].start = start;
         pieces[count].len = k;
-        pieces[count].hard = !last && !wrap_is_break((unsigned char)t[start + k]);
+        bool blanks_to_end = !last && start + k >= tail;
+        pieces[count].hard = !last && (blanks_to_end || !wrap_is_break((unsigned char)t[start + k]));
         count++;
         if (last)
             return count;
         rest -= k;
         start += k;
+        if (blanks_to_end)
+            continue;
+        // A character other than a break follows this run: it stops the skip.
         while (wrap_is_break((unsigned char)t[start])) {
             start++;
             rest--;
-            if (rest == 0)
-                return count;
         }
     }
 }

@@ -7,7 +7,9 @@ int wrap_is_break(int c);
 
 // Cuts the NUL-terminated text in ed->scratch into lines inserted at index,
 // index + 1, ...; all but the last carry LINE_SOFT_WRAP, and those cut inside
-// a word (no break character dropped after them) LINE_HARD_CUT as well. pos
+// a word (no break character dropped after them) LINE_HARD_CUT as well.
+// Break characters from a cut to the end of the text are kept as pieces of
+// their own, the piece before them cut hard, so that none is lost. pos
 // is the cursor's character offset in the text, or -1 to leave the cursor
 // alone. Returns the index after the last inserted line (index itself for an
 // empty text).

@@ -173,6 +173,11 @@ const load_case load_cases[] = {
     {"WrapLongWordIsCutHard", "aaaaaaaaaabbbbbbbbbbccccc\n", 1, 0, 4, "aaaaaaaaaa+bbbbbbbbbb+ccccc|"},
     {"WrapLongWordAmidShortOnes", "ab cdefghijklmnopqrstu vw\n", 1, 0, 4, "ab~cdefghijkl+mnopqrstu~vw|"},
     {"WrapWordOfExactlyTheWidth", "abcdefghij klm\n", 1, 0, 4, "abcdefghij~klm|"},
+    {"WrapTrailingBlanksAfterACutAreKept", "aaaa bbbbb   \n", 1, 0, 4, "aaaa bbbbb+   |"},
+    {"WrapTrailingTabAfterACutIsKept", "abcdefghij\t\n", 1, 0, 4, "abcdefghij+\t|"},
+    {"WrapTrailingBlanksLongerThanTheWidth", "abcdefghij" + std::string(12, ' ') + "\n", 1, 0, 4,
+     "abcdefghij+          +  |"},
+    {"WrapTrailingBlanksWithinTheLastPiece", "aaaa bbbb cc  \n", 1, 0, 4, "aaaa bbbb~cc  |"},
 };
 
 INSTANTIATE_TEST_SUITE_P(TextFile, Load, ::testing::ValuesIn(load_cases),
@@ -329,6 +334,8 @@ const load_save_case load_save_cases[] = {
     {"WrappedParagraphs", "aaaa bbbb cccc\n\ndd\n", 1, 0, "aaaa bbbb cccc\n\ndd\n"},
     {"BreakRunAtASoftBreakIsOneSpace", "aaaaaaaaaa\t\t bbbb\n", 1, 0, "aaaaaaaaaa bbbb\n"},
     {"BreakRunInsideAPieceStays", "aaaa\t\t bbbb\n", 1, 0, "aaaa\t\t bbbb\n"},
+    {"TrailingBlanksAtACutStay", "aaaa bbbbb \t \n", 1, 0, "aaaa bbbbb \t \n"},
+    {"TrailingBlanksAtACutStayWithCrLf", "abcdefghij  \r\nxy \r\n", 1, 1, "abcdefghij  \r\nxy \r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(TextFile, LoadSave, ::testing::ValuesIn(load_save_cases),
@@ -371,6 +378,45 @@ TEST_F(TextFile, LongWordsComeBackByteForByte)
         EXPECT_NE(describe().find('+'), std::string::npos) << "no word was cut: " << describe();
         std::string once = dumped();
         EXPECT_EQ(once, expect);
+        ASSERT_EQ(text_load(path("dump.txt").c_str()), 0);
+        EXPECT_EQ(dumped(), once) << "second round trip changed the file";
+    }
+}
+
+// Break characters that end a line right after a cut have no soft break to
+// stand for them: they are kept as pieces of their own, after a cut with
+// nothing at it, so such lines come back byte for byte.
+TEST_F(TextFile, TrailingBlanksAtACutComeBackByteForByte)
+{
+    struct blank_case {
+        const char* name;
+        int width;
+        int dos_mode;
+        std::string bytes;
+    };
+    const blank_case cases[] = {
+        {"one space after a piece of the width", 5, 0, "abcde \n"},
+        {"several spaces", 5, 0, "abc de    \nnext\n"},
+        {"a tab", 10, 0, "abcdefghij\t\n"},
+        {"spaces and tabs", 4, 0, "ab cd \t  \t\n"},
+        {"more blanks than the width", 7, 0, "a long line of words" + std::string(20, ' ') + "\n"},
+        {"a long word cut hard, then blanks", 10, 0, std::string(25, 'w') + "     \n"},
+        {"a line of blanks only", 3, 0, "abc\n          \nxyz\n"},
+        {"CR LF line ends", 5, 1, "abcde  \r\nfghij klmno \r\n"},
+        {"the last line without its line end", 5, 0, "abcde fghij   "},
+    };
+    active_settings.wrap_mode = 1;
+    for (const blank_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        active_settings.wrap_w = c.width;
+        active_settings.dos_mode = c.dos_mode;
+        std::string expect = c.bytes;
+        if (expect.back() != '\n')
+            expect += c.dos_mode ? "\r\n" : "\n";
+        ASSERT_EQ(load(c.bytes), 0);
+        EXPECT_NE(describe().find('+'), std::string::npos) << "no cut before the blanks: " << describe();
+        std::string once = dumped();
+        EXPECT_EQ(once, expect) << describe();
         ASSERT_EQ(text_load(path("dump.txt").c_str()), 0);
         EXPECT_EQ(dumped(), once) << "second round trip changed the file";
     }
@@ -611,7 +657,14 @@ TEST_F(TextFile, ReadOnlyFileIsNotReplaced)
 // Failed loads: result 1, and the document, cursor, selection, file_path and
 // doc_modified as they were.
 
-enum load_failure { MISSING, DIRECTORY, PATH_TOO_LONG, TOO_MANY_LINES, TOO_MANY_PIECES };
+enum load_failure {
+    MISSING,
+    DIRECTORY,
+    PATH_TOO_LONG,
+    TOO_MANY_LINES,
+    TOO_MANY_PIECES,
+    TOO_MANY_BLANK_PIECES
+};
 
 struct load_failure_case {
     const char* name;
@@ -664,6 +717,17 @@ TEST_P(LoadFailure, LeavesTheDocumentAlone)
         ASSERT_TRUE(file_write(bad, bytes));
         break;
     }
+    case TOO_MANY_BLANK_PIECES: {
+        // Each line is one piece of the width and the space that ends it.
+        active_settings.wrap_mode = 1;
+        active_settings.wrap_w = 10;
+        std::string bytes;
+        for (int i = 0; i <= MAX_LINES / 2; i++)
+            bytes += "abcdefghij \n";
+        bad = path("blanks.txt");
+        ASSERT_TRUE(file_write(bad, bytes));
+        break;
+    }
     }
 
     make_doc("first|second~line|third|");
@@ -698,6 +762,7 @@ const load_failure_case load_failure_cases[] = {
     {"PathOf512Bytes", PATH_TOO_LONG},
     {"MoreLinesThanTheTable", TOO_MANY_LINES},
     {"MoreWrappedPiecesThanTheTable", TOO_MANY_PIECES},
+    {"MoreTrailingBlankPiecesThanTheTable", TOO_MANY_BLANK_PIECES},
 };
 
 INSTANTIATE_TEST_SUITE_P(TextFile, LoadFailure, ::testing::ValuesIn(load_failure_cases),
@@ -786,9 +851,9 @@ std::string join_lines(const std::vector<std::string>& lines, const char* end)
 
 bool is_break(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
-// True when out is in with, at some runs of break characters, the tail of
-// the run written as one space (a soft break), or dropped at the line's end;
-// every other character the same.
+// True when out is in with, at some runs of break characters inside the
+// line, the tail of the run written as one space (a soft break); every other
+// character the same, the breaks that end the line included.
 bool same_but_soft_breaks(const std::string& in, const std::string& out)
 {
     size_t i = 0, j = 0;
@@ -814,8 +879,6 @@ bool same_but_soft_breaks(const std::string& in, const std::string& out)
         } else if (!at_end && got >= 1 && got - 1 < run && out.compare(j, got - 1, in, i, got - 1) == 0
                    && out[out_end - 1] == ' ') {
             // a prefix of the run, then the soft break's space
-        } else if (at_end && got < run && out.compare(j, got, in, i, got) == 0) {
-            // a trailing run cut off after a soft break
         } else {
             return false;
         }
@@ -937,7 +1000,9 @@ TEST(SoftBreakChecker, TellsSoftBreaksFromOtherChanges)
     EXPECT_TRUE(same_but_soft_breaks("ab  cd", "ab  cd"));
     EXPECT_TRUE(same_but_soft_breaks("ab\t\tcd", "ab cd"));
     EXPECT_TRUE(same_but_soft_breaks("ab \tcd", "ab  cd"));
-    EXPECT_TRUE(same_but_soft_breaks("ab   ", "ab "));
+    EXPECT_TRUE(same_but_soft_breaks("ab \t ", "ab \t "));
+    EXPECT_FALSE(same_but_soft_breaks("ab   ", "ab "));
+    EXPECT_FALSE(same_but_soft_breaks("ab   ", "ab"));
     EXPECT_FALSE(same_but_soft_breaks("ab cd", "abcd"));
     EXPECT_FALSE(same_but_soft_breaks("abcd", "ab cd"));
     EXPECT_FALSE(same_but_soft_breaks("ab cd", "ab ce"));

@@ -57,8 +57,13 @@ static int ref_wrap_insert(int index, int pos)
                 }
         }
         std::string piece(t + start, size_t(k));
+        // Only break characters left after the cut: they are kept, as the
+        // next piece(s), and nothing lies between this piece and them.
+        bool blanks_to_end = !last;
+        for (int i = start + k; i < total && blanks_to_end; i++)
+            blanks_to_end = wrap_is_break((unsigned char)t[i]);
         // Cut inside a word: no break character follows the piece.
-        bool hard = !last && !wrap_is_break((unsigned char)t[start + k]);
+        bool hard = !last && (blanks_to_end || !wrap_is_break((unsigned char)t[start + k]));
         text_line* rec = line_insert(L, piece.c_str());
         if (rec)
             rec->flags |= hard ? LINE_SOFT_WRAP | LINE_HARD_CUT : LINE_SOFT_WRAP;
@@ -73,16 +78,13 @@ static int ref_wrap_insert(int index, int pos)
         }
         rest -= k;
         start += k;
+        L++;
+        if (blanks_to_end)
+            continue;
         while (wrap_is_break((unsigned char)t[start])) {
             start++;
             rest--;
-            if (rest == 0) {
-                if (rec)
-                    rec->flags &= uint8_t(~(LINE_SOFT_WRAP | LINE_HARD_CUT));
-                return L + 1;
-            }
         }
-        L++;
     }
 }
 
@@ -174,7 +176,22 @@ TEST_F(WrapTest, CutRules)
         {"one space stays at width 5", 5, "abcd   efgh", {"abcd ", "efgh"}, "~|", "abcd  efgh"},
         {"tabs and form feeds break too", 6, "abc\tdefg\fhi", {"abc", "defg", "hi"}, "~~|", "abc defg hi"},
         {"the start of a piece is never a cut", 3, " abcdef", {" ab", "cde", "f"}, "++|", " abcdef"},
-        {"trailing breaks are dropped", 4, "abcd    ", {"abcd"}, "|", "abcd"},
+        // Break characters from a cut to the end of the text have no soft
+        // break to stand for them: they stay, after a cut with nothing at it.
+        {"trailing breaks after a cut are kept", 4, "abcd    ", {"abcd", "    "}, "+|", "abcd    "},
+        {"a trailing tab after a cut is kept", 5, "abcde\t", {"abcde", "\t"}, "+|", "abcde\t"},
+        {"trailing breaks longer than the width",
+         4,
+         "abcd efgh \t\v\f ",
+         {"abcd", "efgh", " \t\v\f", " "},
+         "~++|",
+         "abcd efgh \t\v\f "},
+        {"a cut looked back for, then only breaks", 5, "abc    ", {"abc  ", "  "}, "+|", "abc    "},
+        {"a word cut hard, then only breaks", 4, "abcdefgh  ", {"abcd", "efgh", "  "}, "++|", "abcdefgh  "},
+        {"only break characters", 3, "       ", {"   ", "   ", " "}, "++|", "       "},
+        {"trailing breaks that fit stay in the last piece", 5, "ab cd  ", {"ab cd", "  "}, "+|", "ab cd  "},
+        {"a trailing break within the width", 5, "abcd ", {"abcd "}, "|", "abcd "},
+        {"inner runs are still dropped", 4, "abcd   efgh  ", {"abcd", "efgh", "  "}, "~+|", "abcd efgh  "},
         {"short text", 10, "abc", {"abc"}, "|", "abc"},
         {"width 1", 1, "ab c", {"a", "b", "c"}, "+~|", "ab c"},
     };
@@ -226,6 +243,9 @@ TEST_F(WrapTest, CursorPlacement)
         {"hard cut boundary goes to the next line", 10, std::string(15, 'x'), 10, 1, 0},
         {"second of several dropped spaces matches nothing", 4, "abcd   efgh", 5, 7, 2},
         {"end of the text", 10, "abcdef ghijkl", 13, 1, 6},
+        {"after a kept trailing space", 5, "abcde ", 6, 1, 1},
+        {"before a kept trailing space: the cut matches the next line", 5, "abcde ", 5, 1, 0},
+        {"inside kept trailing spaces", 3, "abc     ", 7, 2, 1},
     };
     for (const pos_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,6 +307,142 @@ TEST_F(WrapTest, BackspaceAtTheStartOfTheLastPieceTakesInTheNextParagraph)
     EXPECT_EQ(doc_text(), (std::vector<std::string>{"aaabbb ccc", "ddd", "x"}));
     EXPECT_EQ(ed->cur_line, 0);
     EXPECT_EQ(ed->cur_col, 3);
+}
+
+// Break characters typed at the end of a piece that is already the width
+// long end the text after a cut: they must stay, and a later letter must
+// come after them, not join the word.
+TEST_F(WrapTest, BlanksTypedAfterAFullPieceAreKept)
+{
+    struct blank_case {
+        const char* name;
+        std::vector<test_line> lines;
+        int max_lines;    // 0: the full-size table
+        const char* keys; // '<' backspace, '>' delete, '*' reflow, '^' cursor to (0, 5), others typed
+        std::vector<test_line> want;
+        int want_line, want_col;
+        std::string saved;
+    };
+    const std::vector<test_line> one = {{"abcde", false}};
+    const std::vector<test_line> two = {{"abcde", false}, {"next", false}};
+    const blank_case cases[] = {
+        {"a space", one, 0, " ", {{"abcde", true, true}, {" ", false}}, 1, 1, "abcde \n"},
+        {"a space then a letter", one, 0, " f", {{"abcde", true}, {"f", false}}, 1, 1, "abcde f\n"},
+        {"a space then a letter, a paragraph below",
+         two,
+         0,
+         " f",
+         {{"abcde", true}, {"f", false}, {"next", false}},
+         1,
+         1,
+         "abcde f\nnext\n"},
+        {"three spaces", one, 0, "   ", {{"abcde", true, true}, {"   ", false}}, 1, 3, "abcde   \n"},
+        {"more spaces than the width",
+         one,
+         0,
+         "      ",
+         {{"abcde", true, true}, {"     ", true, true}, {" ", false}},
+         2,
+         1,
+         "abcde      \n"},
+        {"more spaces than the width, then a letter",
+         one,
+         0,
+         "      g",
+         {{"abcde", true}, {"g", false}},
+         1,
+         1,
+         "abcde g\n"},
+        {"a tab", one, 0, "\t", {{"abcde", true, true}, {"\t", false}}, 1, 1, "abcde\t\n"},
+        {"the reflow command keeps them",
+         two,
+         0,
+         "  *",
+         {{"abcde", true, true}, {"  ", false}, {"next", false}},
+         1,
+         2,
+         "abcde  \nnext\n"},
+        {"backspace over a kept space", one, 0, " <", {{"abcde", false}}, 0, 5, "abcde\n"},
+        {"backspace over one of two",
+         two,
+         0,
+         "  <",
+         {{"abcde", true, true}, {" ", false}, {"next", false}},
+         1,
+         1,
+         "abcde \nnext\n"},
+        {"backspace over both, then a letter",
+         one,
+         0,
+         "  <<f",
+         {{"abcde", true, true}, {"f", false}},
+         1,
+         1,
+         "abcdef\n"},
+        {"backspace before the kept space takes the letter",
+         one,
+         0,
+         " ^<",
+         {{"abcd ", false}},
+         0,
+         4,
+         "abcd \n"},
+        {"delete before the kept space steps over the cut",
+         one,
+         0,
+         " ^>",
+         {{"abcde", true, true}, {" ", false}},
+         1,
+         0,
+         "abcde \n"},
+        {"a second delete takes the kept space", one, 0, " ^>>", {{"abcde", false}}, 0, 5, "abcde\n"},
+        {"a table too small for the pieces keeps the line",
+         one,
+         2,
+         " f",
+         {{"abcde f", false}},
+         0,
+         7,
+         "abcde f\n"},
+        {"a table just big enough", one, 3, " ", {{"abcde", true, true}, {" ", false}}, 1, 1, "abcde \n"},
+    };
+    active_settings.wrap_w = 5;
+    active_settings.expand_tab = 0;
+    for (const blank_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ed->max_lines = MAX_LINES;
+        doc_build_lines(c.lines);
+        if (c.max_lines)
+            ed->max_lines = c.max_lines;
+        ed->cur_line = 0;
+        ed->cur_col = 5;
+        for (const char* k = c.keys; *k; k++) {
+            if (*k == '<') {
+                edit_backspace();
+            } else if (*k == '>') {
+                edit_delete();
+            } else if (*k == '*') {
+                edit_reflow();
+            } else if (*k == '^') {
+                ed->cur_line = 0;
+                ed->cur_col = 5;
+            } else {
+                edit_insert((unsigned char)*k);
+            }
+            ASSERT_TRUE(model_consistent());
+        }
+        model_snapshot after = snapshot_take();
+        ASSERT_EQ(after.lines.size(), c.want.size()) << after;
+        for (size_t i = 0; i < c.want.size(); i++) {
+            SCOPED_TRACE("line " + std::to_string(i));
+            EXPECT_EQ(after.lines[i].text, c.want[i].text);
+            EXPECT_EQ(after.lines[i].soft, c.want[i].soft);
+            EXPECT_EQ(after.lines[i].hard, c.want[i].hard);
+        }
+        EXPECT_EQ(ed->cur_line, c.want_line);
+        EXPECT_EQ(ed->cur_col, c.want_col);
+        EXPECT_EQ(doc_saved_form(), c.saved);
+    }
 }
 
 // A word longer than the width is cut hard; no character lies at such a
@@ -459,10 +615,9 @@ TEST_F(WrapTest, ReWrapAddsNoLineToTheDocument)
          0,
          0,
          1},
-        // Width 4: "aaaa " is "aaaa" with its space dropped. The cursor, after
-        // that space, lies on no piece; the line the clamps left it on is gone,
-        // so it comes back to the last line.
-        {"backspace leaving one piece, the cursor past it",
+        // Width 4: "aaaa " is "aaaa" and the space after it, which ends the
+        // text and so stays as a piece of its own, the cursor after it.
+        {"backspace leaving a space after a full piece",
          4,
          0,
          {{"aaaa", true}, {"b", false}},
@@ -470,9 +625,21 @@ TEST_F(WrapTest, ReWrapAddsNoLineToTheDocument)
          1,
          1,
          "<",
+         {{"aaaa", true, true}, {" ", false}},
+         1,
+         1,
+         1},
+        {"backspace over that space too",
+         4,
+         0,
+         {{"aaaa", true}, {"b", false}},
+         1,
+         1,
+         1,
+         "<<",
          {{"aaaa", false}},
          0,
-         0,
+         4,
          1},
         {"the user's own empty last line stays",
          10,
