@@ -44,21 +44,17 @@ TEST_F(EditTest, InsertedCodes)
         int code, expand, tab_stop;
         std::string want;
     };
+    // clang-format off
     const code_case cases[] = {
         {"letter", 'q', 0, 4, "abqc"},
-        {"UTF-8 C3 A9 is e acute", 0xC3A9, 0, 4,
-         "ab\xE9"
-         "c"},
-        {"UTF-8 C2 A3 is the pound sign", 0xC2A3, 0, 4,
-         "ab\xA3"
-         "c"},
-        {"Latin-1 byte", 0xFC, 0, 4,
-         "ab\xFC"
-         "c"},
+        {"UTF-8 C3 A9 is e acute", 0xC3A9, 0, 4, "ab\xE9" "c"},
+        {"UTF-8 C2 A3 is the pound sign", 0xC2A3, 0, 4, "ab\xA3" "c"},
+        {"Latin-1 byte", 0xFC, 0, 4, "ab\xFC" "c"},
         {"tab kept", 9, 0, 4, "ab\tc"},
         {"tab expanded", 9, 1, 4, "ab    c"},
         {"tab expanded to nothing", 9, 1, 0, "abc"},
     };
+    // clang-format on
     for (const code_case& c : cases) {
         SCOPED_TRACE(c.name);
         active_settings.expand_tab = c.expand;
@@ -79,12 +75,14 @@ TEST_F(EditTest, Backspace)
         std::vector<std::string> want;
         int want_line, want_col;
     };
+    // clang-format off
     const backspace_case cases[] = {
         {"inside a line", 1, 2, {"abc", "dfg", "hi"}, 1, 1},
         {"beyond the text only moves", 1, 6, {"abc", "defg", "hi"}, 1, 5},
         {"column 0 joins to the line above", 2, 0, {"abc", "defghi"}, 1, 4},
         {"column 0 of line 0 does nothing", 0, 0, {"abc", "defg", "hi"}, 0, 0},
     };
+    // clang-format on
     for (const backspace_case& c : cases) {
         SCOPED_TRACE(c.name);
         doc_build({"abc", "defg", "hi"});
@@ -105,6 +103,7 @@ TEST_F(EditTest, Delete)
         std::vector<std::string> want;
         int want_col;
     };
+    // clang-format off
     const delete_case cases[] = {
         {"inside a line", 0, 1, {"ac", "de"}, 1},
         {"at the end pulls the next line up", 0, 3, {"abcde"}, 3},
@@ -112,6 +111,7 @@ TEST_F(EditTest, Delete)
         {"at the end of the last line changes no text", 1, 2, {"abc", "de"}, 2},
         {"beyond the end of the last line", 1, 9, {"abc", "de"}, 2},
     };
+    // clang-format on
     for (const delete_case& c : cases) {
         SCOPED_TRACE(c.name);
         doc_build({"abc", "de"});
@@ -130,12 +130,14 @@ TEST_F(EditTest, NewLine)
         int line, col;
         std::vector<std::string> want;
     };
+    // clang-format off
     const newline_case cases[] = {
         {"inside", 0, 2, {"ab", "cde", "x"}},
         {"at the start", 0, 0, {"", "abcde", "x"}},
         {"at the end of the last line", 1, 1, {"abcde", "x", ""}},
         {"beyond the text", 0, 9, {"abcde", "", "x"}},
     };
+    // clang-format on
     for (const newline_case& c : cases) {
         SCOPED_TRACE(c.name);
         doc_build({"abcde", "x"});
@@ -172,102 +174,41 @@ TEST_F(EditTest, JoinsAndSplitsAtACutInsideAWord)
         const char* saved;
         int want_line, want_col;
     };
+    // clang-format off
     const cut_case cases[] = {
         {"delete pulls up a line that ends in a cut",
-         {{"xx", true}, {"aaaaaaaaaa", true, true}, {"aaaaa", false}},
-         0,
-         2,
-         '>',
-         0,
-         {{"xxaaaaaaaaaa", true, true}, {"aaaaa", false}},
-         "xxaaaaaaaaaaaaaaa\n",
-         0,
-         2},
+         {{"xx", true}, {"aaaaaaaaaa", true, true}, {"aaaaa", false}}, 0, 2, '>', 0,
+         {{"xxaaaaaaaaaa", true, true}, {"aaaaa", false}}, "xxaaaaaaaaaaaaaaa\n", 0, 2},
         {"delete at a cut pulls up a line that ends in a soft break",
-         {{"aaaaaaaaaa", true, true}, {"aaaaa bbbb", true}, {"cccc", false}},
-         0,
-         10,
-         '>',
-         0,
-         {{"aaaaaaaaaaaaaaa bbbb", true}, {"cccc", false}},
-         "aaaaaaaaaaaaaaa bbbb cccc\n",
-         0,
-         10},
+         {{"aaaaaaaaaa", true, true}, {"aaaaa bbbb", true}, {"cccc", false}}, 0, 10, '>', 0,
+         {{"aaaaaaaaaaaaaaa bbbb", true}, {"cccc", false}}, "aaaaaaaaaaaaaaa bbbb cccc\n", 0, 10},
         // The joint keeps the soft break of the line above and so takes in
         // the next paragraph, as at any soft break: with a space, not glued.
         {"delete at a cut pulls up the last line of the paragraph",
-         {{"aaaaaaaaaa", true, true}, {"aaaaa", false}, {"next", false}},
-         0,
-         10,
-         '>',
-         0,
-         {{"aaaaaaaaaaaaaaa", true}, {"next", false}},
-         "aaaaaaaaaaaaaaa next\n",
-         0,
-         10},
+         {{"aaaaaaaaaa", true, true}, {"aaaaa", false}, {"next", false}}, 0, 10, '>', 0,
+         {{"aaaaaaaaaaaaaaa", true}, {"next", false}}, "aaaaaaaaaaaaaaa next\n", 0, 10},
         {"a join that does not fit leaves a cut",
-         {{"abcdefgh", true}, {"ijklmnop", false}},
-         0,
-         8,
-         '>',
-         12,
-         {{"abcdefghijkl", true, true}, {"mnop", false}},
-         "abcdefghijklmnop\n",
-         0,
-         8},
+         {{"abcdefgh", true}, {"ijklmnop", false}}, 0, 8, '>', 12,
+         {{"abcdefghijkl", true, true}, {"mnop", false}}, "abcdefghijklmnop\n", 0, 8},
         {"backspace at a cut takes the character before it",
-         {{"abcdefghij", true, true}, {"klmnopqrst", true, true}, {"uvwxy", false}},
-         1,
-         0,
-         '<',
-         0,
-         {{"abcdefghiklmnopqrst", true, true}, {"uvwxy", false}},
-         "abcdefghiklmnopqrstuvwxy\n",
-         0,
-         9},
+         {{"abcdefghij", true, true}, {"klmnopqrst", true, true}, {"uvwxy", false}}, 1, 0, '<', 0,
+         {{"abcdefghiklmnopqrst", true, true}, {"uvwxy", false}}, "abcdefghiklmnopqrstuvwxy\n", 0, 9},
         {"backspace at a plain soft break only joins",
-         {{"abcde", true}, {"fghij", false}, {"end", false}},
-         1,
-         0,
-         '<',
-         0,
-         {{"abcdefghij", true}, {"end", false}},
-         "abcdefghij end\n",
-         0,
-         5},
+         {{"abcde", true}, {"fghij", false}, {"end", false}}, 1, 0, '<', 0,
+         {{"abcdefghij", true}, {"end", false}}, "abcdefghij end\n", 0, 5},
         // The first part of a split keeps its soft break, which now stands
         // for the new line end and so must not vanish like a cut.
         {"new line inside a piece that ends in a cut",
-         {{"abcdefghij", true, true}, {"klmno", false}},
-         0,
-         5,
-         '/',
-         0,
-         {{"abcde", true}, {"fghij", false}, {"klmno", false}},
-         "abcde fghij\nklmno\n",
-         1,
-         0},
+         {{"abcdefghij", true, true}, {"klmno", false}}, 0, 5, '/', 0,
+         {{"abcde", true}, {"fghij", false}, {"klmno", false}}, "abcde fghij\nklmno\n", 1, 0},
         {"new line at the end of a piece that ends in a cut",
-         {{"abcdefghij", true, true}, {"klmno", false}},
-         0,
-         10,
-         '/',
-         0,
-         {{"abcdefghij", true, true}, {"", false}, {"klmno", false}},
-         "abcdefghij\nklmno\n",
-         1,
-         0},
+         {{"abcdefghij", true, true}, {"klmno", false}}, 0, 10, '/', 0,
+         {{"abcdefghij", true, true}, {"", false}, {"klmno", false}}, "abcdefghij\nklmno\n", 1, 0},
         {"new line beyond the end of a piece that ends in a cut",
-         {{"abcdefghij", true, true}, {"klmno", false}},
-         0,
-         12,
-         '/',
-         0,
-         {{"abcdefghij", true, true}, {"", false}, {"klmno", false}},
-         "abcdefghij\nklmno\n",
-         1,
-         0},
+         {{"abcdefghij", true, true}, {"klmno", false}}, 0, 12, '/', 0,
+         {{"abcdefghij", true, true}, {"", false}, {"klmno", false}}, "abcdefghij\nklmno\n", 1, 0},
     };
+    // clang-format on
     for (const cut_case& c : cases) {
         SCOPED_TRACE(c.name);
         ed->max_line_len = c.max_len ? c.max_len : MAX_LINE_LEN;
@@ -319,12 +260,14 @@ TEST_F(EditTest, JoiningNeverDropsText)
         int first, second;
         int want_first, want_rest;
     };
+    // clang-format off
     const join_case cases[] = {
         {"two lines of 40000", 40000, 40000, 65534, 14466},
         {"exactly full", 30000, 35534, 65534, 0},
         {"one character over", 30000, 35535, 65534, 1},
         {"a full line and a short one", 65534, 10, 65534, 10},
     };
+    // clang-format on
     void (*ops[])() = {edit_backspace, edit_delete};
     for (const join_case& c : cases) {
         for (int op = 0; op < 2; op++) {
@@ -363,6 +306,7 @@ TEST_F(EditTest, TypingIntoAFullLineIsRefused)
         const char* name;
         int col;
     };
+    // clang-format off
     const full_case cases[] = {
         {"at the start", 0}, {"in the middle", 30000}, {"at the end", 65534}, {"at the last column", 65533}};
     for (const full_case& c : cases) {
@@ -407,6 +351,8 @@ TEST_F(EditTest, FailedAllocationsChangeNothing)
         int line, col;
         void (*op)();
     };
+    // clang-format on
+    // clang-format off
     const alloc_case cases[] = {
         {"typing at the end", {"abc"}, false, 0, 3, [] { edit_insert('x'); }},
         {"typing in the middle", {"abcdef"}, false, 0, 2, [] { edit_insert('x'); }},
@@ -417,6 +363,7 @@ TEST_F(EditTest, FailedAllocationsChangeNothing)
         {"backspace join onto an empty slot", {"a", "", "c"}, true, 2, 0, edit_backspace},
         {"delete join", {"abc", "defghijklmnopqrstuvwxyz"}, false, 0, 3, edit_delete},
     };
+    // clang-format on
     for (const alloc_case& c : cases) {
         bool any_refused = false;
         for (int n = 0; n < 4; n++) {
