@@ -9,6 +9,7 @@
 #include "settings/settings.h"
 #include "tests/support/test_support.h"
 #include "editor/wrap.h"
+#include "editor/edit.h"
 
 // Highest line_count seen, so the checker knows which slots past the
 // document earlier documents may have left records in.
@@ -239,4 +240,21 @@ bool run_refusing_allocations(int n, void (*op)())
         EXPECT_EQ(snapshot_take(), before);
     }
     return refused;
+}
+
+void play_keys(const char* keys)
+{
+    for (const char* k = keys; *k; k++) {
+        if (*k == '<')
+            edit_backspace();
+        else if (*k == '>')
+            edit_delete();
+        else if (*k == '/')
+            edit_newline();
+        else if (*k == '*')
+            edit_reflow();
+        else
+            edit_insert((unsigned char)*k);
+        EXPECT_TRUE(model_consistent()) << "after key " << (int)(k - keys) << " of " << keys;
+    }
 }

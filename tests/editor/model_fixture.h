@@ -64,3 +64,8 @@ std::ostream& operator<<(std::ostream& out, const model_snapshot& s);
 // allocations succeed again. The model must stay consistent and, when an
 // allocation was in fact refused, exactly as before. Returns whether one was.
 bool run_refusing_allocations(int n, void (*op)());
+
+// Plays editing keys at the cursor, checking the model after each: '<'
+// backspace, '>' delete, '/' new line, '*' the reflow command, any other
+// byte is typed.
+void play_keys(const char* keys);

@@ -429,19 +429,7 @@ TEST_F(WrapTest, EditsAroundACutInsideAWordKeepTheWordWhole)
         wrap_insert(0, -1);
         ed->cur_line = c.line;
         ed->cur_col = c.col;
-        for (const char* k = c.keys; *k; k++) {
-            if (*k == '<')
-                edit_backspace();
-            else if (*k == '>')
-                edit_delete();
-            else if (*k == '/')
-                edit_newline();
-            else if (*k == '*')
-                edit_reflow();
-            else
-                edit_insert((unsigned char)*k);
-            ASSERT_TRUE(model_consistent());
-        }
+        play_keys(c.keys);
         EXPECT_EQ(doc_saved_form(), c.saved) << snapshot_take();
         EXPECT_EQ(ed->cur_line, c.want_line);
         EXPECT_EQ(ed->cur_col, c.want_col);
@@ -553,19 +541,7 @@ TEST_F(WrapTest, ReWrapAddsNoLineToTheDocument)
             ed->max_lines = c.max_lines;
         ed->cur_line = c.line;
         ed->cur_col = c.col;
-        for (const char* k = c.keys; *k; k++) {
-            if (*k == '<')
-                edit_backspace();
-            else if (*k == '>')
-                edit_delete();
-            else if (*k == '/')
-                edit_newline();
-            else if (*k == '*')
-                edit_reflow();
-            else
-                edit_insert((unsigned char)*k);
-            ASSERT_TRUE(model_consistent());
-        }
+        play_keys(c.keys);
         model_snapshot after = snapshot_take();
         ASSERT_EQ(after.lines.size(), c.want.size()) << after;
         for (size_t i = 0; i < c.want.size(); i++) {
