@@ -1,6 +1,8 @@
 // Shared set-up of the reflow benchmarks.
 #include "reflow_common.h"
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -80,4 +82,26 @@ double reflow_keystroke(int first)
     double took = reflow_now() - start;
     edit_backspace();
     return took;
+}
+
+void reflow_keystrokes(benchmark::State& state, int at, int total_lines, reflow_timing& timing)
+{
+    int first = reflow_document(at, total_lines);
+    state.counters["lines"] = ed->line_count;
+    for (auto _ : state) {
+        double took = reflow_keystroke(first);
+        state.SetIterationTime(took);
+        timing.total += took;
+        timing.runs++;
+    }
+}
+
+int reflow_run_benchmarks(int* argc, char** argv)
+{
+    benchmark::Initialize(argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(*argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

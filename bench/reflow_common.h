@@ -26,3 +26,13 @@ int reflow_document(int at, int total_lines);
 double reflow_keystroke(int first);
 // Seconds since some fixed point.
 double reflow_now();
+
+namespace benchmark {
+class State;
+}
+// The timed loop of a keystroke benchmark: the paragraph at line at of a
+// document of total_lines lines (0: alone), one keystroke per iteration,
+// the times also summed into timing.
+void reflow_keystrokes(benchmark::State& state, int at, int total_lines, reflow_timing& timing);
+// Runs the registered benchmarks; 1 when the command line is not understood.
+int reflow_run_benchmarks(int* argc, char** argv);

@@ -16,14 +16,7 @@ static reflow_timing keystroke, irreducible;
 
 static void keystroke_at_line_50000(benchmark::State& state)
 {
-    int first = reflow_document(REFLOW_PARA_AT, REFLOW_DOC_LINES);
-    state.counters["lines"] = ed->line_count;
-    for (auto _ : state) {
-        double took = reflow_keystroke(first);
-        state.SetIterationTime(took);
-        keystroke.total += took;
-        keystroke.runs++;
-    }
+    reflow_keystrokes(state, REFLOW_PARA_AT, REFLOW_DOC_LINES, keystroke);
 }
 
 static void copy_paragraph_and_move_pointers(benchmark::State& state)
@@ -52,11 +45,8 @@ BENCHMARK(copy_paragraph_and_move_pointers)->UseManualTime()->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (reflow_run_benchmarks(&argc, argv) != 0)
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     double work = reflow_mean(keystroke);
     double limit = reflow_mean(irreducible);
     printf("keystroke at line 50000: %.1f us, irreducible work: %.1f us\n", work * 1e6, limit * 1e6);

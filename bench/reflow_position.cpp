@@ -12,26 +12,14 @@
 
 static reflow_timing in_long_document, alone;
 
-static void run(benchmark::State& state, int at, int total, reflow_timing& timing)
-{
-    int first = reflow_document(at, total);
-    state.counters["lines"] = ed->line_count;
-    for (auto _ : state) {
-        double took = reflow_keystroke(first);
-        state.SetIterationTime(took);
-        timing.total += took;
-        timing.runs++;
-    }
-}
-
 static void keystroke_at_line_50000(benchmark::State& state)
 {
-    run(state, REFLOW_PARA_AT, REFLOW_DOC_LINES, in_long_document);
+    reflow_keystrokes(state, REFLOW_PARA_AT, REFLOW_DOC_LINES, in_long_document);
 }
 
 static void keystroke_paragraph_alone(benchmark::State& state)
 {
-    run(state, 0, 0, alone);
+    reflow_keystrokes(state, 0, 0, alone);
 }
 
 BENCHMARK(keystroke_at_line_50000)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -39,11 +27,8 @@ BENCHMARK(keystroke_paragraph_alone)->UseManualTime()->Unit(benchmark::kMicrosec
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (reflow_run_benchmarks(&argc, argv) != 0)
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     double position = reflow_mean(in_long_document);
     double base = reflow_mean(alone);
     printf("keystroke at line 50000: %.1f us, paragraph alone: %.1f us\n", position * 1e6, base * 1e6);

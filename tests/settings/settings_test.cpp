@@ -13,6 +13,13 @@
 
 namespace {
 
+struct read_case {
+    const char* name;
+    const char* text;
+    int settings_record::*field;
+    int expected;
+};
+
 class Settings : public ::testing::Test {
 protected:
     void SetUp() override
@@ -24,6 +31,14 @@ protected:
     }
     void TearDown() override { tmp_dir_remove(dir); }
     std::string cfg() const { return dir + "/inkquill.cfg"; }
+    // Reads text over the defaults as the config file and checks one field.
+    void expect_read(const read_case& c, const std::string& text)
+    {
+        SCOPED_TRACE(c.name);
+        settings_defaults();
+        EXPECT_EQ(read_text(text), 0);
+        EXPECT_EQ(active_settings.*c.field, c.expected);
+    }
     int read_text(const std::string& text)
     {
         EXPECT_TRUE(file_write(cfg(), text));
@@ -72,12 +87,6 @@ TEST_F(Settings, MissingFileChangesNothing)
     EXPECT_EQ(active_settings.fg_color, 7);
 }
 
-struct read_case {
-    const char* name;
-    const char* text;
-    int settings_record::*field;
-    int expected;
-};
 
 TEST_F(Settings, ReadingLines)
 {
@@ -99,13 +108,8 @@ TEST_F(Settings, ReadingLines)
         {"huge number is kept within an int", "kio_cpu_clock=99999999999999\n", &settings_record::cpu_clock,
          0x7FFFFFFF},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        settings_defaults();
-        std::string text = c.text ? c.text : std::string(511, 'x') + "fg_color=5\n";
-        EXPECT_EQ(read_text(text), 0);
-        EXPECT_EQ(active_settings.*c.field, c.expected);
-    }
+    for (const auto& c : cases)
+        expect_read(c, c.text ? c.text : std::string(511, 'x') + "fg_color=5\n");
 }
 
 TEST_F(Settings, ValuesThatWouldIndexOutsideATableAreBroughtIntoRange)
@@ -123,12 +127,8 @@ TEST_F(Settings, ValuesThatWouldIndexOutsideATableAreBroughtIntoRange)
         {"columns above the screen stay", "screen_w=60\n", &settings_record::screen_w, 60},
         {"toggles stay as read", "wrap_mode=7\n", &settings_record::wrap_mode, 7},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        settings_defaults();
-        EXPECT_EQ(read_text(c.text), 0);
-        EXPECT_EQ(active_settings.*c.field, c.expected);
-    }
+    for (const auto& c : cases)
+        expect_read(c, c.text);
 }
 
 TEST_F(Settings, TextDirectory)
