@@ -1,14 +1,16 @@
-// Start-up in its fixed order, and the one way out: every exit runs the
-// handler that replaces the process with the console's launcher.
+// Start-up in its fixed order. A failure on the way (SDL, the screen, a
+// picture, the keyboard skin, the program directory) is reported here and
+// ends the program with status 1 through the one exit path.
 #include "app/app.h"
 
+#include "app/app_exit.h"
 #include "display/font.h"
 #include "display/screen.h"
-#include "editor/editor_screen.h"
 #include "input/pad.h"
-#include "keyboard/osk.h"
-#include "platform/sys.h"
 #include "settings/settings.h"
+#include "ui/editor_screen.h"
+#include "ui/osk_draw.h"
+#include "version.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -16,24 +18,17 @@
 #include <cstring>
 #include <unistd.h>
 
-static const char* const app_version = "1.1.0";
-static const char* const launcher_dir = "/usr/gp2x";
-static const char* const launcher_path = "/usr/gp2x/gp2xmenu";
+static const int SPLASH_TEXT_X = 140; // where the version is written on the splash
+static const int SPLASH_TEXT_Y = 224;
+static const int SPLASH_GREY = 160;   // its grey level
+static const int SPLASH_POLLS = 50;   // polls the splash stays for, unless X or SELECT
+static const int FLIPS = 2;           // frames drawn twice, for double-buffered screens
+static const char CONFIG_SUFFIX[] = "/inkquill.cfg"; // the longest name joined to app_dir
+static const int MESSAGE_SIZE = 256;   // a start-up failure message
 
-void exit_to_launcher()
-{
-    std::fclose(stdout);
-    std::fclose(stderr);
-    sys_exec_launcher(launcher_dir, launcher_path);
-}
-
-void app_quit(int status)
-{
-    SDL_Quit();
-    std::exit(status);
-}
-
-void load_backgrounds()
+// Loads the four pictures. 0, or 1 with the message to show (empty for a
+// missing picture, which ends the program silently) in message.
+static int load_backgrounds(char* message, int size)
 {
     static const struct {
         const char* path;    // file in the program directory
@@ -55,65 +50,85 @@ void load_backgrounds()
                 bad_format = p.path;
         }
     }
+    message[0] = 0;
     if (!missing)
-        return;
-    // A missing picture ends the program silently; one in the wrong format
-    // is named, since the user can fix it.
+        return 0;
+    // One in the wrong format is named, since the user can fix it.
     if (bad_format)
-        std::fprintf(stderr, "inkquill: %s is not a 320x240 picture with 24 or 32 bits per pixel\n", bad_format);
-    app_quit(1);
+        std::snprintf(message, (size_t)size,
+                      "inkquill: %s is not a 320x240 picture with 24 or 32 bits per pixel", bad_format);
+    return 1;
 }
 
-void show_splash()
+static void show_splash()
 {
-    uint32_t grey = map_rgb(160, 160, 160);
-    for (int i = 0; i < 2; i++) {
+    uint32_t grey = map_rgb(SPLASH_GREY, SPLASH_GREY, SPLASH_GREY);
+    for (int i = 0; i < FLIPS; i++) {
         show_background(splash_image);
-        draw_text_plain(140, 224, app_version, grey);
+        draw_text_plain(SPLASH_TEXT_X, SPLASH_TEXT_Y, IQ_VERSION, grey);
         flip_screen();
     }
     pad_input in;
-    for (int i = 0; i < 50; i++) {
+    for (int i = 0; i < SPLASH_POLLS; i++) {
         pad_poll(in);
         if (in.buttons & (PAD_X | PAD_SELECT))
             break;
     }
 }
 
-int video_init()
+// SDL, the screen, the pictures and the splash. 0, or 1 after SDL or the
+// video mode failed (SDL_GetError tells why).
+static int video_init()
 {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0)
-        return 0;
+        return 1;
     SDL_JoystickEventState(SDL_ENABLE);
     SDL_JoystickOpen(0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0)
-        return 0;
+        return 1;
     select_font(0);
     char error[256];
     if (!screen_open(error, sizeof error)) {
         SDL_SetError("%s", error);
-        return 0;
+        return 1;
     }
-    load_backgrounds();
-    for (int i = 0; i < 2; i++) {
+    return 0;
+}
+
+// Ends start-up: message on standard error (or, for the keyboard skin, on
+// standard output as the launcher's log expects), then status 1.
+[[noreturn]] static void startup_fail(const char* message, FILE* stream)
+{
+    if (message[0])
+        std::fprintf(stream, "%s\n", message);
+    app_quit(1);
+}
+
+static void pictures_and_keyboard()
+{
+    char message[MESSAGE_SIZE];
+    if (load_backgrounds(message, sizeof message) != 0)
+        startup_fail(message, stderr);
+    for (int i = 0; i < FLIPS; i++) {
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
         SDL_Flip(screen);
     }
     SDL_ShowCursor(SDL_DISABLE);
     show_splash();
-    osk_load();
+    if (osk_load(message, sizeof message) != 0)
+        startup_fail(message, stdout);
     osk_init(screen);
-    return 1;
 }
 
-void paths_init()
+static void paths_init()
 {
     settings_zero();
     // The working directory must fit the path block with room for the names
     // appended to it; otherwise every later path would be cut.
-    if (!getcwd(app_dir, PATH_SIZE) || std::strlen(app_dir) + sizeof "/inkquill.cfg" > (size_t)PATH_SIZE) {
-        std::fprintf(stderr, "inkquill: can't use the program directory (missing, or its path is longer than %d bytes)\n",
-                     PATH_SIZE - (int)sizeof "/inkquill.cfg");
+    if (!getcwd(app_dir, PATH_SIZE) || std::strlen(app_dir) + sizeof CONFIG_SUFFIX > (size_t)PATH_SIZE) {
+        std::fprintf(stderr,
+                     "inkquill: can't use the program directory (missing, or its path is longer than %d bytes)\n",
+                     PATH_SIZE - (int)sizeof CONFIG_SUFFIX);
         app_quit(1);
     }
     settings_defaults();
@@ -123,10 +138,11 @@ void paths_init()
 int app_main(int, char**)
 {
     std::atexit(exit_to_launcher);
-    if (!video_init()) {
+    if (video_init() != 0) {
         std::fprintf(stderr, "inkquill: can't start the screen: %s\n", SDL_GetError());
         app_quit(1);
     }
+    pictures_and_keyboard();
     paths_init();
     editor_loop();
     app_quit(0);

@@ -10,9 +10,10 @@
 #include "display/font.h"
 #include "display/palette.h"
 #include "display/screen.h"
-#include "editor/editor_screen.h"
+#include "ui/editor_screen.h"
+#include "editor/document.h"
 #include "editor/lines.h"
-#include "keyboard/osk.h"
+#include "ui/osk_draw.h"
 #include "settings/settings.h"
 
 #include <SDL.h>
@@ -165,7 +166,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_frame: the pictures are missing in %s (build the stage target)\n", IQ_STAGE_DIR);
         return 1;
     }
-    osk_load(); // ends the program with a message when the skin is missing
+    char message[256];
+    if (osk_load(message, sizeof message) != 0) {
+        std::fprintf(stderr, "bench_frame: %s\n", message);
+        return 1;
+    }
     osk_init(screen);
     osk_col = 2; // a direction held: the highlight of cell (2, 0) is drawn
     osk_row = 0;
@@ -175,6 +180,8 @@ int main(int argc, char** argv)
         return 1;
     settings_defaults(); // the editor picture, font 0, 53 x 24, see-through keyboard
     editor_init();
+    palette_init();
+    select_font(0);
     make_document();
 
     benchmark::RunSpecifiedBenchmarks();

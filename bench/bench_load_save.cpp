@@ -3,6 +3,7 @@
 // file with read and write calls and one fsync, in the same directory and
 // the same run. Also the resident memory a load adds, against the file size.
 // Run by hand; the ratios are the last lines printed.
+#include "editor/document.h"
 #include "editor/lines.h"
 #include "editor/text_file.h"
 #include "settings/settings.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editor/edit.h"
+#include "editor/document.h"
 #include "editor/lines.h"
 #include "editor/wrap.h"
 #include "settings/settings.h"

@@ -3,11 +3,17 @@
 // of a Shift JIS pair left alone; bytes compare as signed values.
 #include "browser/dir_list.h"
 
+#include "util/path.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
+
+// Room for a listed directory's path (the browser keeps it within 512 bytes)
+// and a name of up to 255 bytes.
+static const int ENTRY_PATH_SIZE = 1024;
 
 dir_table entry_table;
 int browse_mode = 1;
@@ -18,12 +24,9 @@ unsigned char dir_entry_type(const char* dir, const char* name, unsigned char re
         return reported;
     // Some file systems leave the type to the caller. lstat, so that a link
     // to a directory stays a link (a file here), as where the type is reported.
-    size_t len = std::strlen(dir);
-    const char* sep = len > 0 && dir[len - 1] == '/' ? "" : "/";
-    char path[1024];
-    int n = std::snprintf(path, sizeof path, "%s%s%s", dir, sep, name);
+    char path[ENTRY_PATH_SIZE];
     struct stat st;
-    if (n < 0 || n >= (int)sizeof path || lstat(path, &st) != 0)
+    if (path_join(path, sizeof path, dir, name) != 0 || lstat(path, &st) != 0)
         return DT_UNKNOWN;
     if (S_ISDIR(st.st_mode))
         return DT_DIR;

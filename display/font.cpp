@@ -4,16 +4,17 @@
 
 #include "display/font_glyphs.h"
 #include "display/screen.h"
+#include "util/latin1.h"
 
 const font_desc font_table[FONT_COUNT] = {
-    {"6x10", font_glyphs_6x10, 6, 10},
-    {"8x8-1", font_glyphs_8x8_1, 8, 8},
-    {"8x8", font_glyphs_8x8, 8, 8},
-    {"8x10", font_glyphs_8x10, 8, 10},
-    {"8x12", font_glyphs_8x12, 8, 12},
-    {"8x14", font_glyphs_8x14, 8, 14},
-    {"8x16", font_glyphs_8x16, 8, 16},
-    {"16x22", font_glyphs_16x22, 16, 22},
+    {"6x10", font_glyphs_6x10, font_cells[0].width, font_cells[0].height},
+    {"8x8-1", font_glyphs_8x8_1, font_cells[1].width, font_cells[1].height},
+    {"8x8", font_glyphs_8x8, font_cells[2].width, font_cells[2].height},
+    {"8x10", font_glyphs_8x10, font_cells[3].width, font_cells[3].height},
+    {"8x12", font_glyphs_8x12, font_cells[4].width, font_cells[4].height},
+    {"8x14", font_glyphs_8x14, font_cells[5].width, font_cells[5].height},
+    {"8x16", font_glyphs_8x16, font_cells[6].width, font_cells[6].height},
+    {"16x22", font_glyphs_16x22, font_cells[7].width, font_cells[7].height},
 };
 
 const unsigned char* font_bitmap = font_glyphs_6x10;
@@ -86,17 +87,6 @@ void draw_glyph_on_background(int x, int y, uint32_t fg, int byte)
         for (int col = 0; col < font_width; col++)
             p[col] = ((bits >> (font_width - 1 - col)) & 1) ? fg16 : (uint16_t)background_pixel(x + col, y + row);
     }
-}
-
-int fold_utf8(int lead, int next)
-{
-    lead &= 0xFF;
-    next &= 0xFF;
-    if (lead == 0xC2)
-        return next;
-    if (lead == 0xC3)
-        return next | 0x40;
-    return 0;
 }
 
 // The shared loop of both text routines: fold selects UTF-8 folding and the

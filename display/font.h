@@ -1,5 +1,7 @@
 // The eight built-in bitmap fonts, glyph painting and text drawing.
 #pragma once
+#include "util/cells.h"
+
 #include <cstdint>
 
 // One entry of the font table.
@@ -10,7 +12,6 @@ struct font_desc {
     int height;                   // glyph height in pixels, also the line pitch
 };
 
-const int FONT_COUNT = 8;
 extern const font_desc font_table[FONT_COUNT];
 
 // The current font, set together by select_font.
@@ -27,7 +28,5 @@ int font_pixel(const font_desc& font, int byte, int col, int row);
 
 void draw_glyph(int x, int y, uint32_t fg, uint32_t bg, int byte, int draw_fg, int draw_bg);
 void draw_glyph_on_background(int x, int y, uint32_t fg, int byte);
-// A UTF-8 pair C2 xx / C3 xx as one Latin-1 byte; 0 for any other lead.
-int fold_utf8(int lead, int next);
 void draw_text(int x, int y, const char* text, uint32_t fg);
 void draw_text_plain(int x, int y, const char* text, uint32_t fg);

@@ -1,12 +1,12 @@
 // The framebuffer: the 320x240 RGB565 surface, direct pixel access, boxes,
 // colour mapping, and the background pictures that text is drawn over.
 #pragma once
+#include "util/cells.h"
+
 #include <cstdint>
 
 struct SDL_Surface;
 
-const int SCREEN_W = 320;
-const int SCREEN_H = 240;
 const int SCREEN_PITCH = SCREEN_W * 2; // bytes per row the primitives rely on
 
 extern SDL_Surface* screen;

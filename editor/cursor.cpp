@@ -3,7 +3,6 @@
 // ends with sel_follow, which drags an active selection along.
 #include "editor/cursor.h"
 
-#include "display/font.h"
 #include "editor/lines.h"
 #include "editor/selection.h"
 #include "settings/settings.h"
@@ -226,25 +225,19 @@ void cursor_word_right()
     sel_follow();
 }
 
-void cursor_touch(const pad_input& in)
+void cursor_touch(int x, int y, const text_area& area)
 {
     ed->cursor_moved = 1;
-    int w = font_width;
-    int h = font_height;
+    int64_t w = area.cell_w;
+    int64_t h = area.cell_h;
     if (w <= 0 || h <= 0)
         return;
-    // The text area is centred on the 320x240 screen; 64-bit, since a
-    // hand-edited config can give any number of columns and rows.
-    long long cols = active_settings.screen_w;
-    long long rows = active_settings.screen_h;
-    long long origin_x = (320 - cols * w) / 2;
-    long long origin_y = (240 - rows * h) / 2;
-    long long x = in.touch_x;
-    long long y = in.touch_y;
-    if (!(origin_x < x && x < origin_x + cols * w && origin_y < y && y < origin_y + rows * h))
+    // 64-bit, since a hand-edited config can give any number of columns and rows.
+    int64_t left = area.origin_x, top = area.origin_y;
+    if (!(left < x && x < left + area.cols * w && top < y && y < top + area.rows * h))
         return;
-    long long col = ed->left_col + (x - origin_x) / w;
-    long long line = ed->top_line + (y - origin_y) / h;
+    int64_t col = ed->left_col + (x - left) / w;
+    int64_t line = ed->top_line + (y - top) / h;
     ed->cur_col = col > ed->max_line_len ? ed->max_line_len : (int)col;
     ed->cur_line = line > ed->max_lines ? ed->max_lines : (int)line;
     view_fix_row();

@@ -7,16 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/font.h"
-#include "display/palette.h"
 #include "editor/lines_alloc.h"
-#include "editor/selection.h"
 #include "settings/settings.h"
 
 static editor_state the_state;
-static clip_list the_clipboard;
 editor_state* ed = &the_state;
-clip_list* clipboard = &the_clipboard;
 
 // Allocations still allowed before they start failing; negative: no limit.
 static int allocs_left = -1;
@@ -181,40 +176,6 @@ void lines_open_gap(int index, int n)
     ed->line_count = count + n;
 }
 
-text_line* line_insert(int index, const char* s)
-{
-    if (ed->line_count >= ed->max_lines)
-        return nullptr;
-    if (index < 0 || index > ed->line_count)
-        return nullptr;
-    // Reuse an emptied record waiting just past the document, if any.
-    text_line* spare = ed->lines[ed->line_count];
-    text_line* rec = spare ? spare : line_make();
-    if (!rec)
-        return nullptr;
-    int n = bounded_len(s);
-    char* text = static_cast<char*>(lines_alloc(size_t(n) + 1));
-    if (!text) {
-        if (!spare)
-            line_record_free(rec);
-        return nullptr;
-    }
-    if (n)
-        memcpy(text, s, size_t(n));
-    text[n] = 0;
-    lines_free(rec->text);
-    rec->text = text;
-    rec->cap = rec->len = uint16_t(n);
-    rec->flags = 0;
-    ed->lines[ed->line_count] = nullptr;
-    doc_modified = 1;
-    lines_open_gap(index, 1);
-    ed->lines[index] = rec;
-    view_fix_column(1);
-    view_fix_row();
-    return rec;
-}
-
 // The document never drops below one line. When even an empty record cannot
 // be had, slot 0 stays without one, which reads as an empty line.
 static void keep_one_line()
@@ -284,36 +245,6 @@ void doc_clear()
     ed->sel_end_line = 0;
     ed->sel_active = 0;
     keep_one_line();
-}
-
-void doc_new()
-{
-    doc_clear();
-    doc_is_new = 1;
-    doc_modified = 0;
-    // text_dir is read through a terminated copy, whatever it holds.
-    char dir[PATH_SIZE];
-    memcpy(dir, text_dir, PATH_SIZE);
-    dir[PATH_SIZE - 1] = 0;
-    char candidate[PATH_SIZE] = "";
-    char next[PATH_SIZE];
-    char name[32];
-    for (int n = 0; n <= 999; n++) {
-        if (n == 0)
-            snprintf(name, sizeof name, "newfile.txt");
-        else
-            snprintf(name, sizeof name, "newfile_%03d.txt", n);
-        // Names that no longer fit after text_dir end the search, as if all
-        // the rest existed: the last one that fitted stays (or none at all).
-        if (path_join(next, PATH_SIZE, dir, name) != 0)
-            break;
-        memcpy(candidate, next, strlen(next) + 1);
-        FILE* f = fopen(candidate, "r");
-        if (!f)
-            break;
-        fclose(f);
-    }
-    memcpy(file_path, candidate, strlen(candidate) + 1);
 }
 
 view_state view_state_get()
@@ -407,27 +338,4 @@ int scratch_reserve(int n)
     ed->scratch = grown;
     ed->scratch_size = n;
     return 0;
-}
-
-void editor_init()
-{
-    // A second call (tests) releases what the first one built.
-    for (int i = 0; i < MAX_LINES; i++)
-        line_record_free(ed->lines[i]);
-    lines_free(ed->scratch);
-    clip_clear();
-    memset(ed, 0, sizeof *ed);
-    clipboard->head = nullptr;
-    clipboard->tail = nullptr;
-    clipboard->count = 0;
-    ed->max_lines = MAX_LINES;
-    ed->max_line_len = MAX_LINE_LEN;
-    ed->scratch = static_cast<char*>(lines_alloc(size_t(SCRATCH_START) + 1));
-    if (ed->scratch) {
-        ed->scratch[0] = 0;
-        ed->scratch_size = SCRATCH_START;
-    }
-    doc_new();
-    palette_init();
-    select_font(0);
 }

@@ -1,6 +1,6 @@
 // The line store: the one editing state with its table of line records, the
 // primitive operations on the table, the two view clamps every operation runs
-// after moving the cursor, and the start of a fresh document.
+// after moving the cursor, and emptying the document.
 #pragma once
 #include <cstdint>
 
@@ -47,26 +47,8 @@ struct editor_state {
     int32_t sel_active;          // the mark is set and the selection follows the cursor
 };
 
-// One copied line of the clipboard.
-struct clip_node {
-    clip_node* next; // following node, null for the last
-    text_line* line; // private copy of the copied characters; text null when none
-};
-
-// The clipboard: one node per copied line, in order. Survives New and Load.
-struct clip_list {
-    clip_node* head; // first node, null when empty
-    clip_node* tail; // last node
-    int32_t count;   // number of nodes
-};
-
-// The one editing state and the one clipboard; valid from program start.
+// The one editing state; valid from program start.
 extern editor_state* ed;
-extern clip_list* clipboard;
-
-// Resets the whole editing state, empties the clipboard, makes the first
-// document (doc_new), fills the palette and selects font 0.
-void editor_init();
 
 // A new record: no text, len 0, cap 0, flags 0. Null when memory runs out.
 text_line* line_make();
@@ -78,10 +60,6 @@ int line_grow(text_line* line, int n);
 // line_count to index + 1. Null when index >= max_lines or memory runs out
 // (then nothing changed).
 text_line* line_set(int index, const char* s);
-// Inserts a new line holding s at index (0 <= index <= line_count), moving the
-// following lines one slot up, then runs the view clamps. Null (and nothing
-// changed) when the table is full or memory runs out.
-text_line* line_insert(int index, const char* s);
 // The record of line index, or null when the slot is empty or the index lies
 // outside the document.
 text_line* line_get(int index);
@@ -95,8 +73,6 @@ void line_delete(int index);
 
 // One empty line, cursor and view at the top, no selection.
 void doc_clear();
-// doc_clear, then a fresh file name inside text_dir; doc_is_new 1, doc_modified 0.
-void doc_new();
 
 // Clamps the cursor column and scrolls horizontally; with update_want
 // non-zero it may store the column as want_col.

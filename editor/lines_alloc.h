@@ -21,16 +21,6 @@ void line_record_free(text_line* rec);
 // that line_count + n <= max_lines.
 void lines_open_gap(int index, int n);
 
-// Inserts n bytes at column k of line L exactly as n successive char_insert
-// calls moving one column right each would, in one move of the line's tail:
-// the bytes that would overflow max_line_len are refused. Returns how many
-// were inserted (0: nothing changed).
-int chars_insert(int L, int k, const char* bytes, int n);
-
-// edit_newline; returns 1 when memory for the split ran out (then nothing
-// changed, the cursor included), 0 otherwise.
-int edit_newline_split();
-
 // The cursor and view fields the clamps work on, so that the wrap can run
 // the clamps of a whole sequence of line inserts before touching the table.
 struct view_state {

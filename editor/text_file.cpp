@@ -12,6 +12,8 @@
 #include "editor/lines_alloc.h"
 #include "editor/wrap.h"
 #include "settings/settings.h"
+#include "util/atomic_file.h"
+#include "util/path.h"
 
 #include <cerrno>
 #include <climits>
@@ -28,10 +30,6 @@
 static const int LOAD_LINE_MAX = MAX_LINE_LEN - 1;
 // Bytes moved per read or write call.
 static const int IO_SIZE = 0x10000;
-// Longest path followed through symbolic links when saving.
-static const int REAL_PATH_SIZE = PATH_MAX;
-// Symbolic links followed before a save gives up.
-static const int LINK_HOPS_MAX = 40;
 
 static char io_buffer[IO_SIZE];             // raw bytes read, or bytes waiting to be written
 static char load_buffer[LOAD_LINE_MAX + 1]; // the line being built, then its terminator
@@ -73,9 +71,8 @@ static load_job job;
 
 // Output of one save: bytes gather in io_buffer and go out in large writes.
 struct save_job {
-    int fd;     // the temporary file
-    int used;   // bytes waiting in io_buffer
-    int failed; // a write went wrong; everything after it is skipped
+    atomic_file* file; // the replacement being written; its failed flag stops the rest
+    int used;          // bytes waiting in io_buffer
 };
 
 static save_job out;
@@ -338,34 +335,16 @@ int text_load(const char* path)
     return 0;
 }
 
-// Writes all n bytes, going on after partial writes. 1 on any error.
-static int write_all(int fd, const char* p, size_t n)
-{
-    while (n > 0) {
-        ssize_t put = write(fd, p, n);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return 1;
-        }
-        if (put == 0)
-            return 1;
-        p += put;
-        n -= (size_t)put;
-    }
-    return 0;
-}
-
 static void save_flush()
 {
-    if (!out.failed && out.used > 0 && write_all(out.fd, io_buffer, (size_t)out.used))
-        out.failed = 1;
+    if (out.used > 0)
+        atomic_write(*out.file, io_buffer, (size_t)out.used);
     out.used = 0;
 }
 
 static void save_put(const char* p, size_t n)
 {
-    while (n > 0 && !out.failed) {
+    while (n > 0 && !out.file->failed) {
         size_t room = sizeof io_buffer - (size_t)out.used;
         if (room == 0) {
             save_flush();
@@ -389,7 +368,7 @@ static void save_document()
     const char* line_end = active_settings.dos_mode == 1 ? "\r\n" : "\n";
     size_t line_end_len = std::strlen(line_end);
     int count = ed->line_count;
-    for (int i = 0; i < count && !out.failed; i++) {
+    for (int i = 0; i < count && !out.file->failed; i++) {
         const text_line* rec = ed->lines[i];
         if (rec && rec->text && rec->len > 0)
             save_put(rec->text, rec->len);
@@ -403,132 +382,17 @@ static void save_document()
     save_flush();
 }
 
-// Copies s into out (size bytes). 1 when it does not fit.
-static int copy_bounded(char* dst, size_t size, const char* s)
-{
-    size_t n = strnlen(s, size);
-    if (n >= size)
-        return 1;
-    std::memcpy(dst, s, n + 1);
-    return 0;
-}
-
-// Follows symbolic links from path to the file they finally name (which
-// need not exist yet). 1 when a link cannot be read, loops or is too long.
-static int path_follow(const char* path, char* real, size_t size)
-{
-    if (copy_bounded(real, size, path))
-        return 1;
-    for (int hop = 0; hop < LINK_HOPS_MAX; hop++) {
-        struct stat st;
-        if (lstat(real, &st) != 0)
-            return errno == ENOENT ? 0 : 1;
-        if (!S_ISLNK(st.st_mode))
-            return 0;
-        char link[REAL_PATH_SIZE];
-        ssize_t n = readlink(real, link, sizeof link - 1);
-        if (n < 0)
-            return 1;
-        link[n] = 0;
-        if (link[0] == '/') {
-            if (copy_bounded(real, size, link))
-                return 1;
-            continue;
-        }
-        // A relative link is relative to the directory holding it.
-        const char* slash = std::strrchr(real, '/');
-        size_t dir_len = slash ? (size_t)(slash - real) + 1 : 0;
-        if (dir_len + (size_t)n >= size)
-            return 1;
-        std::memcpy(real + dir_len, link, (size_t)n + 1);
-    }
-    return 1;
-}
-
-// Makes sure the directory entry of a rename reaches the disk; file systems
-// that cannot sync a directory simply skip it.
-static void dir_sync(const char* dir)
-{
-    int fd = open(dir, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    close(fd);
-}
-
-// Writes the document to path through a temporary file in the same
-// directory. 0 written, 1 with the old file untouched.
+// Writes the document to path through the atomic write. 0 written, 1 with
+// the old file untouched.
 static int save_to(const char* path)
 {
-    if (!ed || !path || !path[0])
+    static atomic_file file;
+    if (!ed || atomic_open(file, path))
         return 1;
-    char real[REAL_PATH_SIZE];
-    if (path_follow(path, real, sizeof real))
-        return 1;
-
-    struct stat old_st;
-    int have_old = stat(real, &old_st) == 0;
-    if (have_old && S_ISDIR(old_st.st_mode))
-        return 1;
-    // A file the user may not write stays as it is, as it would if it were
-    // opened for writing in place.
-    if (have_old && faccessat(AT_FDCWD, real, W_OK, AT_EACCESS) != 0)
-        return 1;
-
-    char dir[REAL_PATH_SIZE];
-    const char* slash = std::strrchr(real, '/');
-    if (slash) {
-        size_t n = (size_t)(slash - real);
-        if (n == 0)
-            n = 1; // the root directory
-        std::memcpy(dir, real, n);
-        dir[n] = 0;
-    } else {
-        std::strcpy(dir, ".");
-    }
-
-    static unsigned serial; // keeps temporary names apart within this process
-    char tmp[REAL_PATH_SIZE];
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; attempt++) {
-        int n = std::snprintf(tmp, sizeof tmp, "%s/.inkquill-%ld-%u.tmp",
-                              std::strcmp(dir, "/") == 0 ? "" : dir, (long)getpid(), serial++);
-        if (n < 0 || n >= (int)sizeof tmp)
-            return 1;
-        fd = open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return 1;
-    }
-    if (fd < 0)
-        return 1;
-
-    int failed = 0;
-    if (have_old) {
-        // The new file takes over the old one's permission bits.
-        mode_t want = old_st.st_mode & 07777;
-        struct stat new_st;
-        if (fstat(fd, &new_st) != 0 || ((new_st.st_mode & 07777) != want && fchmod(fd, want) != 0))
-            failed = 1;
-    }
-    if (!failed) {
-        out.fd = fd;
-        out.used = 0;
-        out.failed = 0;
-        save_document();
-        failed = out.failed;
-    }
-    if (!failed && fsync(fd) != 0)
-        failed = 1;
-    if (close(fd) != 0)
-        failed = 1;
-    if (!failed && rename(tmp, real) != 0)
-        failed = 1;
-    if (failed) {
-        unlink(tmp);
-        return 1;
-    }
-    dir_sync(dir);
-    return 0;
+    out.file = &file;
+    out.used = 0;
+    save_document();
+    return atomic_commit(file);
 }
 
 int text_save()

@@ -7,21 +7,13 @@
 
 #include <cstring>
 
-// Held-mask bits of the four diagonal switches, above the reported bits.
-enum : uint32_t {
-    HELD_UP_RIGHT = 1u << 16,
-    HELD_UP_LEFT = 1u << 17,
-    HELD_DOWN_RIGHT = 1u << 18,
-    HELD_DOWN_LEFT = 1u << 19,
-    REPORTED_BITS = 0x7FFF
-};
-
-// Held-mask bit of each joystick button number; 0 for numbers without one.
-static const uint32_t button_bits[] = {
-    PAD_UP,     HELD_UP_LEFT,  PAD_LEFT,   HELD_DOWN_LEFT, PAD_DOWN,    HELD_DOWN_RIGHT, PAD_RIGHT,
-    HELD_UP_RIGHT, PAD_MENU,   PAD_SELECT, PAD_L,          PAD_R,       PAD_A,           PAD_B,
-    PAD_X,      PAD_Y,         PAD_VOL_UP, PAD_VOL_DOWN,   PAD_CLICK};
-static const int button_count = (int)(sizeof button_bits / sizeof button_bits[0]);
+// Gesture thresholds: a tap moves at most TAP_MOVE_MAX pixels each way and
+// ends within TAP_TIME_MAX_US; a swipe moves more than SWIPE_MOVE_MIN along
+// an axis and ends within SWIPE_TIME_MAX_US.
+static const int TAP_MOVE_MAX = 9;
+static const uint32_t TAP_TIME_MAX_US = 399999;
+static const int SWIPE_MOVE_MIN = 25;
+static const uint32_t SWIPE_TIME_MAX_US = 799999;
 
 // The poll's state for the whole run.
 static struct {
@@ -75,16 +67,16 @@ static void gesture_step(int pen_down, int x, int y, uint32_t now)
         int adx = abs_int(dx), ady = abs_int(dy);
         uint32_t elapsed = now - pad.start_time;
         uint16_t code = TOUCH_RELEASED;
-        if (adx <= 9 && ady <= 9 && elapsed <= 399999)
+        if (adx <= TAP_MOVE_MAX && ady <= TAP_MOVE_MAX && elapsed <= TAP_TIME_MAX_US)
             code |= TOUCH_TAP;
-        if ((adx > 25 || ady > 25) && elapsed <= 799999) {
-            if (dx > 25)
+        if ((adx > SWIPE_MOVE_MIN || ady > SWIPE_MOVE_MIN) && elapsed <= SWIPE_TIME_MAX_US) {
+            if (dx > SWIPE_MOVE_MIN)
                 code |= SWIPE_RIGHT;
-            if (dx < -25)
+            if (dx < -SWIPE_MOVE_MIN)
                 code |= SWIPE_LEFT;
-            if (dy > 25)
+            if (dy > SWIPE_MOVE_MIN)
                 code |= SWIPE_DOWN;
-            if (dy < -25)
+            if (dy < -SWIPE_MOVE_MIN)
                 code |= SWIPE_UP;
         }
         pad.gesture = code;
@@ -104,7 +96,7 @@ int pad_poll(pad_input& out)
     uint32_t now = sys_ticks() * 1000u;
     sys_event ev;
     if (sys_poll_event(ev)) {
-        uint32_t bit = (ev.button >= 0 && ev.button < button_count) ? button_bits[ev.button] : 0;
+        uint32_t bit = (ev.button >= 0 && ev.button < JOY_COUNT) ? joy_buttons[ev.button].held : 0;
         if (ev.type == SYS_EVENT_BUTTON_DOWN)
             pad.held |= bit;
         else if (ev.type == SYS_EVENT_BUTTON_UP)

@@ -1,27 +1,9 @@
 // Pad and touch input: one non-blocking poll that folds joystick events and
 // the touch state into a button mask and a gesture, and the waits built on it.
 #pragma once
-#include <cstdint>
+#include "platform/buttons.h"
 
-// Button bits of pad_input::buttons.
-enum : uint32_t {
-    PAD_UP = 0x0001,
-    PAD_RIGHT = 0x0002,
-    PAD_DOWN = 0x0004,
-    PAD_LEFT = 0x0008,
-    PAD_Y = 0x0010,
-    PAD_B = 0x0020,
-    PAD_X = 0x0040,
-    PAD_A = 0x0080,
-    PAD_MENU = 0x0100,
-    PAD_SELECT = 0x0200,
-    PAD_L = 0x0400,
-    PAD_R = 0x0800,
-    PAD_CLICK = 0x1000,
-    PAD_VOL_UP = 0x2000,
-    PAD_VOL_DOWN = 0x4000,
-    PAD_DIRECTIONS = PAD_UP | PAD_RIGHT | PAD_DOWN | PAD_LEFT
-};
+#include <cstdint>
 
 // Gesture codes of pad_input::gesture.
 enum : uint16_t {

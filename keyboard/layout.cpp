@@ -1,9 +1,6 @@
-// The six keyboard layouts and the mapping of pad and touch input to key
-// codes. Each layout is 3 x 3 cells of four slots: Y/top, A/left, X/bottom,
-// B/right.
+// The six keyboard layouts and the keyboard's state. Each layout is 3 x 3
+// cells of four slots: Y/top, A/left, X/bottom, B/right.
 #include "keyboard/layout.h"
-
-#include "input/pad.h"
 
 // Latin-1 letters typed from the keyboard, as their packed UTF-8 pairs.
 #define U2(lead, next) ((lead) * 256 + (next))
@@ -58,77 +55,9 @@ int osk_col = 1;
 int osk_row = 1;
 uint32_t osk_latch = 0;
 
-static const uint32_t FACE_BUTTONS = PAD_Y | PAD_A | PAD_X | PAD_B;
-
-// Keeps osk_mode in step after a page or shift change.
-static void set_page_shift(int page, int shift)
+void osk_set_page_shift(int page, int shift)
 {
     osk_page = page;
     osk_shift = shift;
     osk_mode = (osk_shift + 2 * osk_page) % OSK_MODES;
-}
-
-int osk_pad_key(const pad_input& in)
-{
-    uint32_t b = in.buttons;
-    int col = 1 - ((b & PAD_LEFT) ? 1 : 0) + ((b & PAD_RIGHT) ? 1 : 0);
-    int row = 1 - ((b & PAD_UP) ? 1 : 0) + ((b & PAD_DOWN) ? 1 : 0);
-    osk_col = col;
-    osk_row = row;
-
-    int key = 0;
-    if (osk_latch != 0) {
-        key = 0;
-    } else if (b & FACE_BUTTONS) {
-        int slot = (b & PAD_Y) ? 0 : (b & PAD_A) ? 1 : (b & PAD_X) ? 2 : 3;
-        key = osk_layout[osk_mode][row][col][slot];
-    } else if (b & PAD_L) {
-        set_page_shift((osk_page + 1) % 3, osk_shift);
-    } else if (b & PAD_R) {
-        set_page_shift(osk_page, osk_shift ^ 1);
-    } else if (b & PAD_MENU) {
-        key = OSK_MENU;
-    } else if (b & PAD_SELECT) {
-        key = OSK_SELECT;
-    }
-    osk_latch = b & ~(uint32_t)PAD_DIRECTIONS;
-    return key;
-}
-
-int osk_hit(const pad_input& in)
-{
-    return osk_x < in.touch_x && in.touch_x < osk_x + OSK_SIZE && osk_y < in.touch_y &&
-           in.touch_y < osk_y + OSK_SIZE;
-}
-
-int osk_touch_key(const pad_input& in)
-{
-    if (!osk_hit(in))
-        return 0;
-    int dx = in.touch_x - osk_x;
-    int dy = in.touch_y - osk_y;
-    uint16_t g = in.gesture;
-    if (g & TOUCH_TAP) {
-        int ix = (dx % OSK_CELL) * 3 / OSK_CELL;
-        int iy = (dy % OSK_CELL) * 3 / OSK_CELL;
-        int slot;
-        if (ix == 1 && iy == 0)
-            slot = 0;
-        else if (ix == 0 && iy == 1)
-            slot = 1;
-        else if (ix == 1 && iy == 2)
-            slot = 2;
-        else if (ix == 2 && iy == 1)
-            slot = 3;
-        else
-            return 0; // the centre and the corners of a cell pick nothing
-        return osk_layout[osk_mode][dy / OSK_CELL][dx / OSK_CELL][slot];
-    }
-    if (g & SWIPE_LEFT)
-        set_page_shift((osk_page + 1) % 3, osk_shift);
-    else if (g & SWIPE_RIGHT)
-        set_page_shift((osk_page + 2) % 3, osk_shift);
-    else if (g & (SWIPE_UP | SWIPE_DOWN))
-        set_page_shift(osk_page, osk_shift ^ 1);
-    return 0;
 }

@@ -1,9 +1,7 @@
-// On-screen keyboard model: the six layouts, the keyboard state shared with
-// the drawing, and the mapping of one pad or touch poll to one key code.
+// On-screen keyboard model: the key codes, the six layouts and the keyboard
+// state shared by the overlay that maps input to keys and its drawing.
 #pragma once
 #include <cstdint>
-
-struct pad_input;
 
 // Key codes besides characters. 0 means nothing; 0x20..0x7E are ASCII
 // characters; a Latin-1 character above 0x9F is its UTF-8 pair packed as
@@ -37,11 +35,5 @@ extern int osk_col;        // cell pointed at with the d-pad, 0..2 (1: centre)
 extern int osk_row;
 extern uint32_t osk_latch; // buttons of the previous pad call, directions cleared
 
-// The pad path: points the cell from the directions held and turns a newly
-// pressed face button, L, R, MENU or SELECT into a key code (0: nothing).
-int osk_pad_key(const pad_input& in);
-// The touch path, for a poll whose gesture has TOUCH_RELEASED: a tap picks a
-// character, swipes change page or shift. Does not move the pointed cell.
-int osk_touch_key(const pad_input& in);
-// 1 when the touch point lies strictly inside the keyboard square.
-int osk_hit(const pad_input& in);
+// Sets the page and shift, and osk_mode with them.
+void osk_set_page_shift(int page, int shift);

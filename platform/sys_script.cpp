@@ -4,6 +4,7 @@
 // recorded instead of executed.
 #include "platform/sys_script.h"
 
+#include "platform/buttons.h"
 #include "platform/sys.h"
 
 #include <cctype>
@@ -36,12 +37,9 @@ static struct {
     uint32_t due;                         // virtual time the next command runs at
     int loaded;                           // a script drives the run
     std::string log_path;                 // replay.log, "" for none
+    sys_script_action shot;               // what shot does, or null
+    sys_script_action dump;               // what dump does, or null
 } sc;
-
-// Button names of the script language, in joystick button order.
-static const char* const button_names[] = {
-    "UP", "UPLEFT", "LEFT", "DOWNLEFT", "DOWN", "DOWNRIGHT", "RIGHT", "UPRIGHT", "MENU", "SELECT",
-    "L",  "R",      "A",    "B",        "X",    "Y",         "VOLUP", "VOLDOWN", "CLICK"};
 
 void sys_script_reset(uint32_t start_ms)
 {
@@ -54,6 +52,12 @@ void sys_script_reset(uint32_t start_ms)
     sc.due = start_ms;
     sc.loaded = 0;
     sc.log_path.clear();
+}
+
+void sys_script_set_actions(sys_script_action shot, sys_script_action dump)
+{
+    sc.shot = shot;
+    sc.dump = dump;
 }
 
 void sys_script_set_log(const char* path)
@@ -115,8 +119,8 @@ static int parse_number(const std::string& word, long lo, long hi, long& out)
 
 static int parse_button(const std::string& word, int& out)
 {
-    for (int i = 0; i < (int)(sizeof button_names / sizeof button_names[0]); i++)
-        if (word == button_names[i]) {
+    for (int i = 0; i < JOY_COUNT; i++)
+        if (word == joy_buttons[i].name) {
             out = i;
             return 0;
         }
@@ -277,11 +281,11 @@ static void run_due()
             sys_script_pen(0, 0, 0);
             break;
         case OP_SHOT:
-            if (replay_shot(c.file.c_str()) != 0)
+            if (!sc.shot || sc.shot(c.file.c_str()) != 0)
                 std::fprintf(stderr, "inkquill-replay: can't write shot %s\n", c.file.c_str());
             break;
         case OP_DUMP:
-            if (replay_dump(c.file.c_str()) != 0)
+            if (!sc.dump || sc.dump(c.file.c_str()) != 0)
                 std::fprintf(stderr, "inkquill-replay: can't write dump %s\n", c.file.c_str());
             break;
         }

@@ -23,7 +23,7 @@ void sys_script_pen(int down, int x, int y);
 // Number of events still queued.
 int sys_script_queued();
 
-// Called by the scripted layer for the script's shot and dump commands;
-// defined by the replay tool (tools/replay/replay_actions.cpp).
-int replay_shot(const char* path);
-int replay_dump(const char* path);
+// What the script's shot and dump commands do with their file name: the
+// replay tool sets them (0 on success). Unset, the command reports a failure.
+typedef int (*sys_script_action)(const char* path);
+void sys_script_set_actions(sys_script_action shot, sys_script_action dump);

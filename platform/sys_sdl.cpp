@@ -1,18 +1,12 @@
 // The system layer of the program, on SDL: the console's pad arrives as
 // joystick 0; on a desktop without a joystick the PC keys stand in for it
 // and the mouse for the touch screen.
+#include "platform/buttons.h"
 #include "platform/sys.h"
 
 #include <SDL.h>
 #include <cstdlib>
 #include <unistd.h>
-
-// Console joystick button numbers the PC keys send.
-enum {
-    JOY_UP = 0, JOY_LEFT = 2, JOY_DOWN = 4, JOY_RIGHT = 6, JOY_MENU = 8, JOY_SELECT = 9,
-    JOY_L = 10, JOY_R = 11, JOY_A = 12, JOY_B = 13, JOY_X = 14, JOY_Y = 15,
-    JOY_VOL_UP = 16, JOY_VOL_DOWN = 17, JOY_CLICK = 18
-};
 
 // The desktop key table (also shown in the README and the help text).
 static const struct {
@@ -23,8 +17,8 @@ static const struct {
     {SDLK_RIGHT, JOY_RIGHT},   {SDLK_a, JOY_A},           {SDLK_b, JOY_B},
     {SDLK_x, JOY_X},           {SDLK_y, JOY_Y},           {SDLK_l, JOY_L},
     {SDLK_r, JOY_R},           {SDLK_RETURN, JOY_MENU},   {SDLK_KP_ENTER, JOY_MENU},
-    {SDLK_TAB, JOY_SELECT},    {SDLK_PLUS, JOY_VOL_UP},   {SDLK_KP_PLUS, JOY_VOL_UP},
-    {SDLK_EQUALS, JOY_VOL_UP}, {SDLK_MINUS, JOY_VOL_DOWN}, {SDLK_KP_MINUS, JOY_VOL_DOWN},
+    {SDLK_TAB, JOY_SELECT},    {SDLK_PLUS, JOY_VOLUP},   {SDLK_KP_PLUS, JOY_VOLUP},
+    {SDLK_EQUALS, JOY_VOLUP}, {SDLK_MINUS, JOY_VOLDOWN}, {SDLK_KP_MINUS, JOY_VOLDOWN},
     {SDLK_c, JOY_CLICK},
 };
 

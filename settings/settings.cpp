@@ -1,18 +1,21 @@
-// The settings records, their defaults, and the key=value config file in the
-// program directory. The file is read leniently (unknown keys and malformed
-// lines are skipped) and written atomically, so a failed write never loses
-// the settings stored before.
+// The settings table, the two settings records, their defaults, and the
+// key=value config file in the program directory. The file is read
+// strictly (a value must be a whole decimal number; malformed, unknown and
+// over-long lines are skipped) and written atomically, so a failed write
+// never loses the settings stored before.
 #include "settings/settings.h"
 
-#include "display/font.h"
+#include "util/atomic_file.h"
+#include "util/cells.h"
+#include "util/path.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 settings_record active_settings;
 shown_settings_record shown_settings;
@@ -22,7 +25,48 @@ char file_path[PATH_SIZE];
 int doc_modified;
 int doc_is_new;
 
-static const char* const config_name = "/inkquill.cfg";
+static const char* const CONFIG_NAME = "inkquill.cfg";
+static const char* const TEXT_DIR_KEY = "kio_txtdir";
+static const char* const TEXT_DIR_DEFAULT = "txt/"; // inside app_dir
+
+// The text area of font 0 on the screen: the default size of the view.
+static const int DEFAULT_COLUMNS = SCREEN_W / font_cells[0].width;
+static const int DEFAULT_ROWS = SCREEN_H / font_cells[0].height;
+// Bounds that keep a hand-edited number from overflowing the cursor and
+// view arithmetic; the screen offers far less.
+static const int CELLS_MAX = 100000;
+static const int WRAP_MAX = 0xFFFE;
+static const int PALETTE_LAST = 16;
+// A setting read and written without other bounds than its field's.
+static const int ANY_LO = INT_MIN;
+static const int ANY_HI = INT_MAX;
+
+typedef settings_record A;
+typedef shown_settings_record S;
+
+const setting_def settings_table[SETTINGS_COUNT] = {
+    // key, field, shown, default, lo, hi, look, row, label, step lo, step hi, step bound
+    {"dos_mode", &A::dos_mode, &S::dos_mode, 1, ANY_LO, ANY_HI, LOOK_YES_NO, 8, "Dos mode   : ", 0, 1, nullptr},
+    {"expand_tab", &A::expand_tab, &S::expand_tab, 0, ANY_LO, ANY_HI, LOOK_YES_NO, 9, "Expand tab : ", 0, 1,
+     nullptr},
+    {"fg_color", &A::fg_color, &S::fg_color, 1, 0, PALETTE_LAST, LOOK_COLOUR, 5, "Text color : ", 0, 15, nullptr},
+    {"screen_w", &A::screen_w, &S::screen_w, DEFAULT_COLUMNS, 1, CELLS_MAX, LOOK_NUMBER, 1, "Width      : ", 20, 0,
+     &S::max_columns},
+    {"screen_h", &A::screen_h, &S::screen_h, DEFAULT_ROWS, 1, CELLS_MAX, LOOK_NUMBER, 2, "Height     : ", 8, 0,
+     &S::max_rows},
+    {"wrap_mode", &A::wrap_mode, &S::wrap_mode, 1, ANY_LO, ANY_HI, LOOK_YES_NO, 3, "Word wrap  : ", 0, 1, nullptr},
+    {"wrap_w", &A::wrap_w, &S::wrap_w, DEFAULT_COLUMNS, 1, WRAP_MAX, LOOK_NUMBER, 4, "Wrap width : ", 20, 200,
+     nullptr},
+    {"bg_color", &A::bg_color, &S::bg_color, 16, 0, PALETTE_LAST, LOOK_COLOUR, 6, "Back color : ", 0, 16, nullptr},
+    {"tab_stop", &A::tab_stop, &S::tab_stop, 4, 1, 10, LOOK_NUMBER, 10, "Tab size   : ", 1, 10, nullptr},
+    {"kio_font_size", &A::font_size, &S::font_size, 0, 0, FONT_COUNT - 1, LOOK_FONT, 7, "Font size  : ", 0,
+     FONT_COUNT - 1, nullptr},
+    {"kio_cpu_clock", &A::cpu_clock, nullptr, 500, ANY_LO, ANY_HI, LOOK_HIDDEN, -1, "", 0, 0, nullptr},
+    {"transparent", &A::transparent, &S::transparent, 1, ANY_LO, ANY_HI, LOOK_YES_NO, 11, "Transparent: ", 0, 1,
+     nullptr},
+    {"move_on_text", &A::move_on_text, &S::move_on_text, 1, ANY_LO, ANY_HI, LOOK_CURSOR, 0, "Cursor     : ", 0, 1,
+     nullptr},
+};
 
 void settings_zero()
 {
@@ -34,105 +78,63 @@ void settings_zero()
     std::memset(&active_settings, 0, sizeof active_settings);
 }
 
-int path_join(char* out, int size, const char* dir, const char* name)
+// app_dir followed by "/txt/" into dir; start-up keeps app_dir short enough,
+// and a path that would not fit is left empty rather than cut.
+static void default_text_dir(char* dir)
 {
-    size_t d = std::strlen(dir);
-    const char* sep = (d > 0 && dir[d - 1] != '/') ? "/" : "";
-    int n = std::snprintf(out, (size_t)size, "%s%s%s", dir, sep, name);
-    if (n < 0 || n >= size) {
-        if (size > 0)
-            out[0] = 0;
-        return 1;
-    }
-    return 0;
+    path_join(dir, PATH_SIZE, app_dir, TEXT_DIR_DEFAULT);
 }
 
 void settings_default_text_dir()
 {
-    // app_dir is kept short enough by start-up; cut rather than overrun.
-    static const char suffix[] = "/txt/";
-    size_t n = strnlen(app_dir, sizeof app_dir - 1);
-    if (n > sizeof text_dir - sizeof suffix)
-        n = sizeof text_dir - sizeof suffix;
-    std::memcpy(text_dir, app_dir, n);
-    std::memcpy(text_dir + n, suffix, sizeof suffix);
+    default_text_dir(text_dir);
 }
 
 void settings_defaults()
 {
-    settings_record& s = active_settings;
-    s.tab_stop = 4;
-    s.cpu_clock = 500;
-    s.bg_color = 16;
-    s.font_size = 0;
-    s.expand_tab = 0;
-    s.dos_mode = 1;
-    s.move_on_text = 1;
-    s.transparent = 1;
-    s.fg_color = 1;
-    s.screen_w = 320 / font_table[0].width;
-    s.wrap_w = s.screen_w;
-    s.wrap_mode = 1;
-    s.screen_h = 240 / font_table[0].height;
+    for (const setting_def& d : settings_table)
+        active_settings.*d.field = d.initial;
     settings_default_text_dir();
 }
 
 static int config_path(char* out)
 {
-    int n = std::snprintf(out, PATH_SIZE, "%s%s", app_dir, config_name);
-    return n < 0 || n >= PATH_SIZE;
+    return path_join(out, PATH_SIZE, app_dir, CONFIG_NAME);
 }
 
-// The numeric keys in the order they are matched, and their fields.
-static const struct {
-    const char* key;            // config key
-    int settings_record::*field; // field it sets
-} config_keys[] = {
-    {"dos_mode", &settings_record::dos_mode},
-    {"expand_tab", &settings_record::expand_tab},
-    {"fg_color", &settings_record::fg_color},
-    {"screen_w", &settings_record::screen_w},
-    {"screen_h", &settings_record::screen_h},
-    {"wrap_w", &settings_record::wrap_w},
-    {"wrap_mode", &settings_record::wrap_mode},
-    {"bg_color", &settings_record::bg_color},
-    {"tab_stop", &settings_record::tab_stop},
-    {"move_on_text", &settings_record::move_on_text},
-    {"kio_cpu_clock", &settings_record::cpu_clock},
-    {"transparent", &settings_record::transparent},
-    {"kio_font_size", &settings_record::font_size},
+static int clamp(long v, int lo, int hi)
+{
+    return v < lo ? lo : v > hi ? hi : (int)v;
+}
+
+// The whole of text as a decimal number (an optional sign, then digits) that
+// fits an int; 0 on success.
+static int parse_int(const char* text, long& out)
+{
+    const char* digits = text + (*text == '-' || *text == '+');
+    if (*digits < '0' || *digits > '9')
+        return 1;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text, &end, 10);
+    if (*end != 0 || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+        return 1;
+    out = v;
+    return 0;
+}
+
+// What one reading of the file builds before it is put in force.
+struct config_read_job {
+    settings_record settings; // the settings as read so far
+    char text_dir[PATH_SIZE]; // text_dir as read so far
 };
 
-static int clamp(int v, int lo, int hi)
+// One line of the file, its line end removed.
+static void config_line(config_read_job& job, char* line)
 {
-    return v < lo ? lo : v > hi ? hi : v;
-}
-
-// Values a hand-edited file may hold that would index outside a table, hang
-// the word wrap or draw nowhere are brought into range; the rest stay as read.
-static void settings_bring_into_range(settings_record& s)
-{
-    s.font_size = clamp(s.font_size, 0, FONT_COUNT - 1);
-    s.fg_color = clamp(s.fg_color, 0, 16);
-    s.bg_color = clamp(s.bg_color, 0, 16);
-    if (s.wrap_w < 1)
-        s.wrap_w = 1;
-    if (s.screen_w < 1)
-        s.screen_w = 1;
-    if (s.screen_h < 1)
-        s.screen_h = 1;
-    if (s.tab_stop > 10)
-        s.tab_stop = 10;
-}
-
-static void config_line(char* line)
-{
-    char* end = std::strchr(line, '\n');
-    if (end)
-        *end = 0;
-    end = std::strchr(line, '\r');
-    if (end)
-        *end = 0;
+    char* cr = std::strchr(line, '\r');
+    if (cr)
+        *cr = 0;
     if (line[0] == '#')
         return;
     char* eq = std::strchr(line, '=');
@@ -141,22 +143,46 @@ static void config_line(char* line)
     *eq = 0;
     const char* key = line;
     const char* value = eq + 1;
-    long number = std::strtol(value, nullptr, 10);
-    for (const auto& k : config_keys)
-        if (strcasecmp(key, k.key) == 0) {
-            // strtol saturates at the long range; keep within an int.
-            if (number > 0x7FFFFFFFL)
-                number = 0x7FFFFFFFL;
-            if (number < -0x7FFFFFFFL - 1)
-                number = -0x7FFFFFFFL - 1;
-            active_settings.*k.field = (int)number;
+    if (strcasecmp(key, TEXT_DIR_KEY) == 0) {
+        struct stat st;
+        std::snprintf(job.text_dir, sizeof job.text_dir, "%s", value);
+        if (stat(job.text_dir, &st) != 0)
+            default_text_dir(job.text_dir);
+        return;
+    }
+    for (const setting_def& d : settings_table)
+        if (strcasecmp(key, d.key) == 0) {
+            long number;
+            if (parse_int(value, number) == 0)
+                job.settings.*d.field = clamp(number, d.lo, d.hi);
             return;
         }
-    if (strcasecmp(key, "kio_txtdir") == 0) {
-        struct stat st;
-        std::snprintf(text_dir, sizeof text_dir, "%s", value);
-        if (stat(text_dir, &st) != 0)
-            settings_default_text_dir();
+}
+
+// Reads lines into line (CONFIG_LINE_MAX + 1 bytes) and hands each to
+// config_line; a longer line is skipped whole. 0, or 1 on a read error.
+static int config_lines(FILE* f, config_read_job& job)
+{
+    char line[CONFIG_LINE_MAX + 2]; // the line, a CR before its LF, the terminator
+    int len = 0, too_long = 0;
+    for (;;) {
+        int c = std::getc(f);
+        if (c == EOF || c == '\n') {
+            if (len > 0 && line[len - 1] == '\r')
+                len--;
+            line[len] = 0;
+            if (!too_long && (len > 0 || c == '\n'))
+                config_line(job, line);
+            if (c == EOF)
+                return std::ferror(f) ? 1 : 0;
+            len = 0;
+            too_long = 0;
+            continue;
+        }
+        if (len < CONFIG_LINE_MAX + 1)
+            line[len++] = (char)c;
+        else
+            too_long = 1;
     }
 }
 
@@ -168,90 +194,63 @@ int config_read()
     FILE* f = std::fopen(path, "r");
     if (!f)
         return 1;
-    char line[512];
-    while (std::fgets(line, sizeof line, f))
-        config_line(line);
+    static config_read_job job;
+    job.settings = active_settings;
+    std::memcpy(job.text_dir, text_dir, sizeof text_dir);
+    int failed = config_lines(f, job);
     std::fclose(f);
-    settings_bring_into_range(active_settings);
+    if (failed)
+        return 1;
+    active_settings = job.settings;
+    std::memcpy(text_dir, job.text_dir, sizeof text_dir);
+    return 0;
+}
+
+// Appends one line to out (size bytes, used so far at *used); 1 when the
+// line would be longer than the reader takes or out is full.
+static int put_line(char* out, size_t size, size_t* used, const char* key, const char* value)
+{
+    int n = std::snprintf(out + *used, size - *used, "%s=%s\n", key, value);
+    if (n < 0 || (size_t)n >= size - *used || n - 1 > CONFIG_LINE_MAX)
+        return 1;
+    *used += (size_t)n;
     return 0;
 }
 
 int config_write()
 {
-    char path[PATH_SIZE], temp[PATH_SIZE + 16];
+    char path[PATH_SIZE];
     if (config_path(path))
         return 1;
-    std::snprintf(temp, sizeof temp, "%s.XXXXXX", path);
-    int fd = mkstemp(temp);
-    if (fd < 0)
-        return 1;
-    // Keep the permission bits of the file being replaced.
-    struct stat st;
-    mode_t mode = 0644;
-    if (stat(path, &st) == 0)
-        mode = st.st_mode & 07777;
-    FILE* f = fdopen(fd, "w");
-    if (!f) {
-        close(fd);
-        std::remove(temp);
-        return 1;
+    char text[SETTINGS_COUNT * 32 + CONFIG_LINE_MAX + 2];
+    size_t used = 0;
+    for (const setting_def& d : settings_table) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%d", active_settings.*d.field);
+        if (put_line(text, sizeof text, &used, d.key, number))
+            return 1;
     }
-    const settings_record& s = active_settings;
-    int bad = 0;
-    bad |= std::fprintf(f, "dos_mode=%d\n", s.dos_mode) < 0;
-    bad |= std::fprintf(f, "expand_tab=%d\n", s.expand_tab) < 0;
-    bad |= std::fprintf(f, "fg_color=%d\n", s.fg_color) < 0;
-    bad |= std::fprintf(f, "screen_w=%d\n", s.screen_w) < 0;
-    bad |= std::fprintf(f, "screen_h=%d\n", s.screen_h) < 0;
-    bad |= std::fprintf(f, "wrap_mode=%d\n", s.wrap_mode) < 0;
-    bad |= std::fprintf(f, "wrap_w=%d\n", s.wrap_w) < 0;
-    bad |= std::fprintf(f, "bg_color=%d\n", s.bg_color) < 0;
-    bad |= std::fprintf(f, "tab_stop=%d\n", s.tab_stop) < 0;
-    bad |= std::fprintf(f, "kio_font_size=%d\n", s.font_size) < 0;
-    bad |= std::fprintf(f, "kio_cpu_clock=%d\n", s.cpu_clock) < 0;
-    bad |= std::fprintf(f, "transparent=%d\n", s.transparent) < 0;
-    bad |= std::fprintf(f, "move_on_text=%d\n", s.move_on_text) < 0;
-    bad |= std::fprintf(f, "kio_txtdir=%s\n", text_dir) < 0;
-    bad |= std::fflush(f) != 0;
-    bad |= fchmod(fileno(f), mode) != 0;
-    bad |= fsync(fileno(f)) != 0;
-    bad |= std::fclose(f) != 0;
-    if (bad || std::rename(temp, path) != 0) {
-        std::remove(temp);
+    if (put_line(text, sizeof text, &used, TEXT_DIR_KEY, text_dir))
         return 1;
-    }
-    return 0;
+    static atomic_file file;
+    if (atomic_open(file, path))
+        return 1;
+    atomic_write(file, text, used);
+    return atomic_commit(file);
 }
-
-// The fields the settings screen shares with the settings in force.
-static const struct {
-    int settings_record::*active;      // field of active_settings
-    int shown_settings_record::*shown; // the same field of shown_settings
-} shared_fields[] = {
-    {&settings_record::font_size, &shown_settings_record::font_size},
-    {&settings_record::transparent, &shown_settings_record::transparent},
-    {&settings_record::dos_mode, &shown_settings_record::dos_mode},
-    {&settings_record::expand_tab, &shown_settings_record::expand_tab},
-    {&settings_record::tab_stop, &shown_settings_record::tab_stop},
-    {&settings_record::fg_color, &shown_settings_record::fg_color},
-    {&settings_record::bg_color, &shown_settings_record::bg_color},
-    {&settings_record::screen_w, &shown_settings_record::screen_w},
-    {&settings_record::screen_h, &shown_settings_record::screen_h},
-    {&settings_record::wrap_w, &shown_settings_record::wrap_w},
-    {&settings_record::wrap_mode, &shown_settings_record::wrap_mode},
-    {&settings_record::move_on_text, &shown_settings_record::move_on_text},
-};
 
 void settings_commit()
 {
-    for (const auto& f : shared_fields)
-        active_settings.*f.active = shown_settings.*f.shown;
+    for (const setting_def& d : settings_table)
+        if (d.shown)
+            active_settings.*d.field = shown_settings.*d.shown;
 }
 
 void settings_fetch()
 {
-    for (const auto& f : shared_fields)
-        shown_settings.*f.shown = active_settings.*f.active;
-    shown_settings.max_columns = 320 / font_table[shown_settings.font_size].width;
-    shown_settings.max_rows = 240 / font_table[shown_settings.font_size].height;
+    for (const setting_def& d : settings_table)
+        if (d.shown)
+            shown_settings.*d.shown = active_settings.*d.field;
+    shown_settings.max_columns = SCREEN_W / font_cells[shown_settings.font_size].width;
+    shown_settings.max_rows = SCREEN_H / font_cells[shown_settings.font_size].height;
 }

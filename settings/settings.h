@@ -1,8 +1,11 @@
-// The settings in force, the copy the settings screen edits, the shared path
-// block, and the key=value config file that stores them.
+// The settings: one table of every setting (config key, field, default,
+// bounds, how the settings screen shows it) from which the defaults, the
+// config file, the clamps and the screen's copy all come; the settings in
+// force and that copy; the shared path block.
 #pragma once
 
-const int PATH_SIZE = 512; // bytes of every path string, terminator included
+const int PATH_SIZE = 512;        // bytes of every path string, terminator included
+const int CONFIG_LINE_MAX = 511;  // bytes of a config line without its line end
 
 // The settings in force; field names are the config keys.
 struct settings_record {
@@ -39,6 +42,35 @@ struct shown_settings_record {
     int max_rows;    // 240 / height of the shown font
 };
 
+// How the settings screen shows a setting, and so what choosing it does.
+enum setting_look {
+    LOOK_HIDDEN, // not on the screen
+    LOOK_CURSOR, // "only on text" / "everywhere"; toggled
+    LOOK_YES_NO, // "yes" / "no"; toggled
+    LOOK_NUMBER, // "%d"; stepped
+    LOOK_COLOUR, // the colour's name drawn in that colour; stepped
+    LOOK_FONT    // the font's name; stepped, then the text area fits the font
+};
+
+// One setting.
+struct setting_def {
+    const char* key;                        // config key (matched ignoring case)
+    int settings_record::*field;            // the setting in force
+    int shown_settings_record::*shown;      // its copy on the settings screen, or null
+    int initial;                            // the default
+    int lo, hi;                             // a value read from the file is clamped to these
+    setting_look look;                      // how the screen shows it
+    int row;                                // its row among the screen's settings, -1 for none
+    const char* label;                      // the screen's label
+    int step_lo, step_hi;                   // the range the screen steps in, wrapping
+    int shown_settings_record::*step_bound; // the field holding step_hi instead, or null
+};
+
+const int SETTINGS_COUNT = 13;  // numeric settings (kio_txtdir is the fourteenth)
+const int SETTINGS_SHOWN = 12;  // settings on the screen
+// In the order the config file is written.
+extern const setting_def settings_table[SETTINGS_COUNT];
+
 extern settings_record active_settings;
 extern shown_settings_record shown_settings;
 
@@ -52,13 +84,14 @@ extern int doc_is_new;            // made by doc_new and not saved since
 // Zeroes the path block and active_settings together.
 void settings_zero();
 void settings_defaults();
+// Reads the config file over active_settings and text_dir. 0 read; 1 when it
+// cannot be opened or read (nothing changed). Malformed and over-long lines
+// are skipped; numbers are clamped to the table's bounds.
 int config_read();
+// Writes the config file atomically. 0 written; 1 on failure (the old file
+// stays), also when text_dir would make a line the reader could not take.
 int config_write();
 void settings_commit();
 void settings_fetch();
-// text_dir's default: app_dir followed by "/txt/" (cut to fit).
+// text_dir's default: app_dir followed by "/txt/".
 void settings_default_text_dir();
-
-// Writes dir, a "/" unless dir already ends in one (or is empty), and name
-// into out (size bytes). Returns 0, or 1 with out emptied when it would not fit.
-int path_join(char* out, int size, const char* dir, const char* name);

@@ -2,6 +2,8 @@
 // bitmaps read independently here.
 #include "display/font.h"
 #include "display/screen.h"
+#include "util/latin1.h"
+#include "tests/support/screen_support.h"
 #include "tests/support/test_support.h"
 
 #include <SDL.h>

@@ -1,6 +1,7 @@
 // The colour list.
 #include "display/palette.h"
 #include "display/screen.h"
+#include "tests/support/screen_support.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // Framebuffer primitives and background pictures on a real SDL surface.
 #include "display/screen.h"
+#include "tests/support/screen_support.h"
 #include "tests/support/test_support.h"
 #include "tools/common/png_write.h"
 

@@ -3,6 +3,7 @@
 
 #include "display/font.h"
 #include "keyboard/layout.h"
+#include "util/latin1.h"
 
 #include <sstream>
 #include <vector>

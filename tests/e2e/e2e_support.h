@@ -3,7 +3,7 @@
 // taps, typing on the on-screen keyboard with the pad, and readers of what a
 // shot shows (glyphs of the built-in font, colours, pictures).
 #pragma once
-#include "tests/support/test_support.h"
+#include "tests/support/replay_support.h"
 
 #include <gtest/gtest.h>
 #include <string>

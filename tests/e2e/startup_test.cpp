@@ -1,5 +1,5 @@
 // Start-up and shutdown of the whole program through inkquill-replay.
-#include "tests/support/test_support.h"
+#include "tests/support/replay_support.h"
 
 #include <gtest/gtest.h>
 #include <cstdio>

@@ -3,8 +3,10 @@
 
 #include <string>
 
-#include "display/font.h"
 #include "editor/cursor.h"
+#include "editor/clipboard.h"
+#include "editor/document.h"
+#include "editor/line_ops.h"
 #include "editor/lines.h"
 #include "model_fixture.h"
 #include "settings/settings.h"
@@ -154,11 +156,11 @@ TEST_F(CursorTest, WordMoves)
 
 TEST_F(CursorTest, Touch)
 {
-    select_font(0);
-    active_settings.screen_w = 30;
-    active_settings.screen_h = 10;
+    // A 30 x 10 grid of 6 x 10 cells, centred as the editor screen draws it.
+    const int font_width = 6, font_height = 10;
     const int ox = (320 - 30 * font_width) / 2;
     const int oy = (240 - 10 * font_height) / 2;
+    const text_area area = {ox, oy, font_width, font_height, 30, 10};
     struct touch_case {
         const char* name;
         int x, y;
@@ -179,11 +181,7 @@ TEST_F(CursorTest, Touch)
         ed->left_col = 3;
         place(1, 1);
         ed->top_line = 2;
-        pad_input in{};
-        in.gesture = TOUCH_TAP;
-        in.touch_x = uint16_t(c.x);
-        in.touch_y = uint16_t(c.y);
-        cursor_touch(in);
+        cursor_touch(c.x, c.y, area);
         EXPECT_EQ(ed->cur_line, c.want_line);
         EXPECT_EQ(ed->cur_col, c.want_col);
         EXPECT_EQ(ed->cursor_moved, 1);

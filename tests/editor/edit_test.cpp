@@ -5,6 +5,9 @@
 #include <string>
 
 #include "editor/edit.h"
+#include "editor/clipboard.h"
+#include "editor/document.h"
+#include "editor/line_ops.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
 #include "editor/selection.h"

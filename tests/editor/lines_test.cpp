@@ -6,6 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "editor/clipboard.h"
+#include "editor/document.h"
+#include "editor/line_ops.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
 #include "model_fixture.h"

@@ -4,12 +4,15 @@
 #include <cstring>
 #include <ostream>
 
+#include "editor/clipboard.h"
+#include "editor/document.h"
+#include "editor/edit.h"
+#include "editor/line_ops.h"
 #include "editor/lines_alloc.h"
-#include "platform/sys_script.h"
+#include "editor/wrap.h"
 #include "settings/settings.h"
 #include "tests/support/test_support.h"
-#include "editor/wrap.h"
-#include "editor/edit.h"
+#include "util/path.h"
 
 // Highest line_count seen, so the checker knows which slots past the
 // document earlier documents may have left records in.
@@ -17,7 +20,6 @@ static int high_water = 1;
 
 void ModelTest::SetUp()
 {
-    sys_script_reset(0);
     lines_fail_after(-1);
     dir = tmp_dir_make("model");
     settings_zero();
@@ -257,4 +259,78 @@ void play_keys(const char* keys)
             edit_insert((unsigned char)*k);
         EXPECT_TRUE(model_consistent()) << "after key " << (int)(k - keys) << " of " << keys;
     }
+}
+
+text_line* line_insert(int index, const char* s)
+{
+    if (ed->line_count >= ed->max_lines)
+        return nullptr;
+    if (index < 0 || index > ed->line_count)
+        return nullptr;
+    // Reuse an emptied record waiting just past the document, if any.
+    text_line* spare = ed->lines[ed->line_count];
+    text_line* rec = spare ? spare : line_make();
+    if (!rec)
+        return nullptr;
+    int n = (int)strnlen(s, (size_t)ed->max_line_len);
+    char* text = static_cast<char*>(lines_alloc(size_t(n) + 1));
+    if (!text) {
+        if (!spare)
+            line_record_free(rec);
+        return nullptr;
+    }
+    if (n)
+        memcpy(text, s, size_t(n));
+    text[n] = 0;
+    lines_free(rec->text);
+    rec->text = text;
+    rec->cap = rec->len = uint16_t(n);
+    rec->flags = 0;
+    ed->lines[ed->line_count] = nullptr;
+    doc_modified = 1;
+    lines_open_gap(index, 1);
+    ed->lines[index] = rec;
+    view_fix_column(1);
+    view_fix_row();
+    return rec;
+}
+
+int clip_append(int index, int from, int to)
+{
+    // A node holding characters from .. to (inclusive, cut at the line's end).
+    clip_node* node = static_cast<clip_node*>(lines_alloc(sizeof(clip_node)));
+    if (!node)
+        return 1;
+    node->next = nullptr;
+    node->line = line_make();
+    if (!node->line) {
+        lines_free(node);
+        return 1;
+    }
+    const text_line* src = line_get(index);
+    if (from < 0)
+        from = 0;
+    if (src && src->len > 0 && from < src->len) {
+        int e = to < src->len - 1 ? to : src->len - 1;
+        int n = e - from + 1;
+        if (n > 0) {
+            char* text = static_cast<char*>(lines_alloc(size_t(n) + 1));
+            if (!text) {
+                line_record_free(node->line);
+                lines_free(node);
+                return 1;
+            }
+            memcpy(text, src->text + from, size_t(n));
+            text[n] = 0;
+            node->line->text = text;
+            node->line->len = node->line->cap = uint16_t(n);
+        }
+    }
+    if (clipboard->tail)
+        clipboard->tail->next = node;
+    else
+        clipboard->head = node;
+    clipboard->tail = node;
+    clipboard->count++;
+    return 0;
 }

@@ -38,6 +38,14 @@ bool line_hard_cut(int index);
 std::string doc_saved_form();
 // The document's characters with every break character and line end left out.
 std::string doc_letters();
+// The plain forms the model's quicker paths are checked against: a new line
+// holding s inserted at index (0 <= index <= line_count), the following lines
+// moved one slot up, then the view clamps (null and nothing changed when the
+// table is full or memory runs out); and one clipboard node appended with a
+// copy of characters from .. to of line index (0, or 1 when memory runs out).
+text_line* line_insert(int index, const char* s);
+int clip_append(int index, int from, int to);
+
 // The clipboard's nodes' texts.
 std::vector<std::string> clip_texts();
 

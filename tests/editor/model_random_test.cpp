@@ -7,9 +7,11 @@
 #include <random>
 #include <string>
 
-#include "display/font.h"
 #include "editor/cursor.h"
 #include "editor/edit.h"
+#include "editor/clipboard.h"
+#include "editor/document.h"
+#include "editor/line_ops.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
 #include "editor/selection.h"
@@ -93,11 +95,13 @@ static void run_step(int kind, std::mt19937& rng)
         cursor_word_right();
         break;
     case 22: {
-        pad_input in{};
-        in.gesture = TOUCH_TAP;
-        in.touch_x = uint16_t(rng() % 320);
-        in.touch_y = uint16_t(rng() % 240);
-        cursor_touch(in);
+        // The text area as the editor screen has it in font 0.
+        const settings_record& st = active_settings;
+        const text_area area = {(320 - (int64_t)st.screen_w * 6) / 2, (240 - (int64_t)st.screen_h * 10) / 2, 6, 10,
+                                st.screen_w, st.screen_h};
+        int x = int(rng() % 320);
+        int y = int(rng() % 240);
+        cursor_touch(x, y, area);
         break;
     }
     case 23:
@@ -135,7 +139,6 @@ static int paragraph_count()
 TEST_F(ModelRandomTest, InvariantsHoldThroughARandomSession)
 {
     std::mt19937 rng(31337);
-    select_font(0);
     // From a document of several paragraphs, then from a new document, where
     // the re-wraps soon meet a paragraph that is the whole document.
     for (int start = 0; start < 2; start++) {

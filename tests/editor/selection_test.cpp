@@ -6,6 +6,9 @@
 
 #include "editor/cursor.h"
 #include "editor/edit.h"
+#include "editor/clipboard.h"
+#include "editor/document.h"
+#include "editor/line_ops.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
 #include "editor/selection.h"

@@ -2,6 +2,9 @@
 // wraps, round trips on real text, and the failures that must leave both the
 // document and the old file as they were. Real files in temporary directories.
 #include "editor/edit.h"
+#include "editor/clipboard.h"
+#include "editor/document.h"
+#include "editor/line_ops.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
 #include "editor/text_file.h"

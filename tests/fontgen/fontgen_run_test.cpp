@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/support/test_support.h"
+#include "tests/support/replay_support.h"
 
 namespace {
 

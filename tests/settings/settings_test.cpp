@@ -44,13 +44,14 @@ protected:
         EXPECT_TRUE(file_write(cfg(), text));
         return config_read();
     }
-    // Names in the directory other than the config file (temporary files left behind).
+    // Files in the directory other than the config file, hidden ones
+    // included (temporary files left behind).
     int stray_files()
     {
         int n = 0;
         DIR* d = opendir(dir.c_str());
         while (dirent* e = readdir(d))
-            n += e->d_name[0] != '.' && std::strcmp(e->d_name, "inkquill.cfg") != 0;
+            n += e->d_type == DT_REG && std::strcmp(e->d_name, "inkquill.cfg") != 0;
         closedir(d);
         return n;
     }
@@ -95,21 +96,60 @@ TEST_F(Settings, ReadingLines)
         {"blanks around the key match nothing", "fg_color = 3\n", &settings_record::fg_color, 1},
         {"comment", "#fg_color=3\n", &settings_record::fg_color, 1},
         {"no equals sign", "fg_color 3\n", &settings_record::fg_color, 1},
-        {"empty value", "tab_stop=\n", &settings_record::tab_stop, 0},
-        {"no digits", "tab_stop=x\n", &settings_record::tab_stop, 0},
-        {"digits then junk", "screen_w=40abc\n", &settings_record::screen_w, 40},
-        {"blank and sign before the number", "screen_h= -0012\n", &settings_record::screen_h, 1},
+        {"sign before the number", "screen_w=+40\n", &settings_record::screen_w, 40},
         {"last of two wins", "dos_mode=0\ndos_mode=1\ndos_mode=0\n", &settings_record::dos_mode, 0},
         {"CR LF", "wrap_w=80\r\nfg_color=5\r\n", &settings_record::wrap_w, 80},
         {"CR LF second line", "wrap_w=80\r\nfg_color=5\r\n", &settings_record::fg_color, 5},
         {"no final line end", "kio_cpu_clock=250", &settings_record::cpu_clock, 250},
         {"unknown key", "colour=3\n", &settings_record::fg_color, 1},
-        {"long line read in pieces", nullptr, &settings_record::fg_color, 5},
-        {"huge number is kept within an int", "kio_cpu_clock=99999999999999\n", &settings_record::cpu_clock,
-         0x7FFFFFFF},
     };
     for (const auto& c : cases)
-        expect_read(c, c.text ? c.text : std::string(511, 'x') + "fg_color=5\n");
+        expect_read(c, c.text);
+}
+
+// A value must be a whole decimal number that fits an int; anything else
+// leaves the setting as it was, as the file's own comment promises.
+TEST_F(Settings, MalformedValuesKeepTheDefault)
+{
+    const read_case cases[] = {
+        {"empty value", "tab_stop=\n", &settings_record::tab_stop, 4},
+        {"a word", "tab_stop=four\n", &settings_record::tab_stop, 4},
+        {"a colour name", "fg_color=black\n", &settings_record::fg_color, 1},
+        {"empty width", "wrap_w=\n", &settings_record::wrap_w, 53},
+        {"digits then junk", "screen_w=40abc\n", &settings_record::screen_w, 53},
+        {"a blank before the number", "screen_h= 12\n", &settings_record::screen_h, 24},
+        {"a blank after the number", "screen_h=12 \n", &settings_record::screen_h, 24},
+        {"a sign alone", "screen_h=-\n", &settings_record::screen_h, 24},
+        {"beyond an int", "kio_cpu_clock=99999999999999\n", &settings_record::cpu_clock, 500},
+        {"a malformed line does not stop the rest", "tab_stop=x\nfg_color=3\n", &settings_record::fg_color, 3},
+    };
+    for (const auto& c : cases)
+        expect_read(c, c.text);
+}
+
+// A line longer than the reader takes is skipped whole: its tail is never
+// taken for a setting of its own.
+TEST_F(Settings, OverlongLinesAreSkippedWhole)
+{
+    const std::string longest = "kio_cpu_clock=" + std::string(CONFIG_LINE_MAX - 15, '0') + "7";
+    ASSERT_EQ(longest.size(), (size_t)CONFIG_LINE_MAX);
+    const struct {
+        const char* name;
+        std::string text;
+        int settings_record::*field;
+        int expected;
+    } cases[] = {
+        {"a long comment ending in a setting", "#" + std::string(520, 'x') + "wrap_w=30\n", &settings_record::wrap_w,
+         53},
+        {"a long line ending in a setting", std::string(511, 'x') + "fg_color=5\n", &settings_record::fg_color, 1},
+        {"the longest line is read", longest + "\n", &settings_record::cpu_clock, 7},
+        {"the longest line with CR LF is read", longest + "\r\n", &settings_record::cpu_clock, 7},
+        {"one byte more is skipped", "0" + longest + "\n", &settings_record::cpu_clock, 500},
+        {"the line after a skipped one is read", std::string(600, 'x') + "\nfg_color=5\n", &settings_record::fg_color,
+         5},
+    };
+    for (const auto& c : cases)
+        expect_read({c.name, nullptr, c.field, c.expected}, c.text);
 }
 
 TEST_F(Settings, ValuesThatWouldIndexOutsideATableAreBroughtIntoRange)
@@ -123,7 +163,12 @@ TEST_F(Settings, ValuesThatWouldIndexOutsideATableAreBroughtIntoRange)
         {"columns negative", "screen_w=-3\n", &settings_record::screen_w, 1},
         {"rows zero", "screen_h=0\n", &settings_record::screen_h, 1},
         {"tab stop too high", "tab_stop=50\n", &settings_record::tab_stop, 10},
-        {"tab stop low stays", "tab_stop=-2\n", &settings_record::tab_stop, -2},
+        {"tab stop zero would make a typed TAB vanish", "tab_stop=0\n", &settings_record::tab_stop, 1},
+        {"tab stop negative", "tab_stop=-2\n", &settings_record::tab_stop, 1},
+        {"rows that would overflow a page move", "screen_h=2147483647\n", &settings_record::screen_h, 100000},
+        {"columns that would overflow", "screen_w=2147483647\n", &settings_record::screen_w, 100000},
+        {"wrap width beyond a line", "wrap_w=2147483647\n", &settings_record::wrap_w, 0xFFFE},
+        {"lowest int", "kio_font_size=-2147483648\n", &settings_record::font_size, 0},
         {"columns above the screen stay", "screen_w=60\n", &settings_record::screen_w, 60},
         {"toggles stay as read", "wrap_mode=7\n", &settings_record::wrap_mode, 7},
     };
@@ -166,6 +211,50 @@ TEST_F(Settings, WriteThenReadRoundTrip)
     ASSERT_EQ(config_read(), 0);
     EXPECT_EQ(std::memcmp(&active_settings, &written, sizeof written), 0);
     EXPECT_EQ(std::string(text_dir), dir);
+}
+
+// The writer never writes a line the reader would skip: a text directory too
+// long for one line is refused, and the old file stays.
+TEST_F(Settings, WriteRefusesATextDirectoryTheReaderCouldNotReadBack)
+{
+    // An existing directory whose "kio_txtdir=" line is exactly the longest
+    // the reader takes, and one a byte longer.
+    const size_t longest = (size_t)CONFIG_LINE_MAX - std::strlen("kio_txtdir=");
+    std::string deep = dir;
+    while (deep.size() + 101 < longest) {
+        deep += "/" + std::string(100, 'd');
+        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    }
+    deep += "/" + std::string(longest - deep.size() - 1, 'e');
+    ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    ASSERT_EQ(deep.size(), longest);
+    std::string deeper = deep + "f";
+    ASSERT_EQ(mkdir(deeper.c_str(), 0755), 0);
+
+    std::snprintf(text_dir, sizeof text_dir, "%s", deep.c_str());
+    ASSERT_EQ(config_write(), 0);
+    settings_defaults();
+    ASSERT_EQ(config_read(), 0);
+    EXPECT_EQ(std::string(text_dir), deep);
+
+    const std::string before = file_read(cfg());
+    std::snprintf(text_dir, sizeof text_dir, "%s", deeper.c_str());
+    active_settings.fg_color = 9;
+    EXPECT_EQ(config_write(), 1);
+    EXPECT_EQ(file_read(cfg()), before);
+    EXPECT_EQ(stray_files(), 0);
+}
+
+// A config file that is a directory, or cannot be read to its end, is a
+// failed load: the settings stay as they were.
+TEST_F(Settings, UnreadableFileIsAFailedLoad)
+{
+    ASSERT_EQ(mkdir(cfg().c_str(), 0755), 0);
+    active_settings.fg_color = 7;
+    std::snprintf(text_dir, sizeof text_dir, "kept");
+    EXPECT_EQ(config_read(), 1);
+    EXPECT_EQ(active_settings.fg_color, 7);
+    EXPECT_EQ(std::string(text_dir), "kept");
 }
 
 TEST_F(Settings, WriteKeepsThePermissionBits)
@@ -230,29 +319,6 @@ TEST_F(Settings, FetchAndCommit)
         EXPECT_EQ(shown_settings.max_columns, bounds[f][0]) << f;
         EXPECT_EQ(shown_settings.max_rows, bounds[f][1]) << f;
     }
-}
-
-TEST(PathJoin, AddsTheSeparatorOnlyWhenMissing)
-{
-    struct {
-        const char* dir;
-        const char* name;
-        const char* joined;
-    } cases[] = {{"/mnt/sd/txt/", "a.txt", "/mnt/sd/txt/a.txt"},
-                 {"/mnt/sd/txt", "newfile.txt", "/mnt/sd/txt/newfile.txt"},
-                 {"", "a.txt", "a.txt"},
-                 {"/", "a", "/a"}};
-    char out[PATH_SIZE];
-    for (const auto& c : cases) {
-        EXPECT_EQ(path_join(out, sizeof out, c.dir, c.name), 0);
-        EXPECT_STREQ(out, c.joined);
-    }
-    std::string long_dir(500, 'd');
-    EXPECT_EQ(path_join(out, sizeof out, long_dir.c_str(), "0123456789.txt"), 1);
-    EXPECT_STREQ(out, "");
-    std::string fits(PATH_SIZE - 3, 'd'); // dir, "/", one letter, terminator
-    EXPECT_EQ(path_join(out, sizeof out, fits.c_str(), "x"), 0);
-    EXPECT_EQ(std::strlen(out), (size_t)PATH_SIZE - 1);
 }
 
 } // namespace

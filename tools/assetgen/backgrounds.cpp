@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-static const int SCREEN_W = 320;
-static const int SCREEN_H = 240;
 
 static unsigned char clamp_byte(float v)
 {

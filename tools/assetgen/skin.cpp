@@ -7,7 +7,8 @@
 
 #include "display/font.h"
 #include "keyboard/layout.h"
-#include "keyboard/osk.h"
+#include "keyboard/skin.h"
+#include "util/latin1.h"
 
 #include <cstring>
 #include <string>

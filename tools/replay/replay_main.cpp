@@ -4,6 +4,7 @@
 // recorded in replay.log and returned.
 #include "app/app.h"
 #include "platform/sys_script.h"
+#include "tools/replay/replay_actions.h"
 
 #include <cerrno>
 #include <climits>
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     }
     std::string log = std::string(cwd) + "/replay.log";
     sys_script_set_log(log.c_str());
+    sys_script_set_actions(replay_shot, replay_dump);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::fflush(stdout);
     std::fflush(stderr);

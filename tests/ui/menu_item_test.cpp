@@ -1,5 +1,5 @@
 // The touchable text items shared by the list screens, and the string filler.
-#include "app/main_menu.h"
+#include "ui/widgets.h"
 
 #include "input/pad.h"
 

@@ -1,16 +1,18 @@
 // The main menu: a list of eight items over the menu picture, driven by the
 // pad, taps, and for the file name the on-screen keyboard.
-#include "app/main_menu.h"
+#include "ui/main_menu.h"
 
-#include "app/commands.h"
-#include "app/help_viewer.h"
 #include "display/font.h"
 #include "display/screen.h"
 #include "input/pad.h"
 #include "keyboard/layout.h"
-#include "keyboard/osk.h"
 #include "settings/settings.h"
-#include "settings/settings_screen.h"
+#include "ui/commands.h"
+#include "ui/help_viewer.h"
+#include "ui/osk_overlay.h"
+#include "ui/settings_screen.h"
+#include "ui/widgets.h"
+#include "util/latin1.h"
 
 #include <cstring>
 
@@ -40,30 +42,6 @@ static const int FIELD_X = 50;      // the file-name field's column
 static const int MENU_ROW_H = 10;   // height of a row
 
 int menu_sel = ITEM_NEW;
-
-void menu_item_place(menu_item& item, int x, int y, int h)
-{
-    item.x1 = x;
-    item.y1 = y + 1;
-    item.x2 = x + 6 * (int)std::strlen(item.label) + 12;
-    item.y2 = y + h - 2;
-}
-
-int menu_item_hit(const menu_item& item, const pad_input& in)
-{
-    int tx = in.touch_x, ty = in.touch_y;
-    if (tx < item.x1 || tx > item.x2 || ty < item.y1 || ty > item.y2)
-        return 0;
-    return tx <= (item.x1 + item.x2) / 2 ? -1 : 1;
-}
-
-void pad_spaces(char* s, int n)
-{
-    int len = (int)strnlen(s, (size_t)n);
-    while (len < n)
-        s[len++] = ' ';
-    s[n] = 0;
-}
 
 // The field's text: the name's last characters, a cursor when selected.
 static void field_text(char* out, int selected)
@@ -172,14 +150,12 @@ static menu_next menu_act(int direction, uint32_t& last_buttons)
     }
 }
 
-static menu_next menu_buttons(uint32_t b, int& keyboard_shown, int& direction, uint32_t& last_buttons)
+static menu_next menu_buttons(uint32_t b, osk_overlay& keyboard, uint32_t& last_buttons)
 {
-    if (b & (PAD_X | PAD_B)) {
-        direction = (b & (PAD_X | PAD_RIGHT)) ? 1 : -1;
-        return menu_act(direction, last_buttons);
-    }
+    if (b & (PAD_X | PAD_B))
+        return menu_act((b & (PAD_X | PAD_RIGHT)) ? 1 : -1, last_buttons);
     if (b & PAD_SELECT) {
-        keyboard_shown = 1;
+        osk_overlay_show(keyboard);
     } else if (b & PAD_UP) {
         menu_sel = menu_sel == 0 ? MENU_ITEMS - 1 : menu_sel - 1;
     } else if (b & PAD_DOWN) {
@@ -191,44 +167,42 @@ static menu_next menu_buttons(uint32_t b, int& keyboard_shown, int& direction, u
     return MENU_STAY;
 }
 
+// Selects the item under the touch point; a tap on it acts as X. 1 when an
+// item was touched.
+static int menu_touch(const pad_input& in, uint32_t& b)
+{
+    for (int i = 0; i < MENU_ITEMS; i++)
+        if (menu_item_hit(menu_items[i].item, in)) {
+            menu_sel = i;
+            if (in.gesture & TOUCH_TAP)
+                b |= PAD_X;
+            return 1;
+        }
+    return 0;
+}
+
 void main_menu()
 {
     pad_wait_release();
     select_font(0);
-    int keyboard_shown = 0;
-    int direction = 0;
+    osk_overlay keyboard = {0};
     uint32_t last_buttons = 0, last_time = 0;
     pad_input in;
     for (;;) {
         draw_menu();
-        if (keyboard_shown) {
-            osk_move(-20, -20);
-            osk_draw(0);
-        }
+        osk_overlay_draw(keyboard, 0);
         flip_screen();
         pad_wait_change(in, last_buttons, last_time);
 
         uint32_t b = in.buttons;
-        int hit = 0;
-        for (int i = 0; i < MENU_ITEMS && !hit; i++)
-            if (menu_item_hit(menu_items[i].item, in)) {
-                hit = 1;
-                menu_sel = i;
-                if (in.gesture & TOUCH_TAP)
-                    b |= PAD_X;
-            }
-        if (!hit && keyboard_shown) {
-            int k = (in.gesture & TOUCH_RELEASED) ? osk_touch_key(in) : osk_pad_key(in);
-            if (k == OSK_MENU || k == OSK_SELECT) {
-                pad_wait_release();
-                last_buttons = 0;
-                keyboard_shown = 0;
-            } else {
+        int hit = menu_touch(in, b);
+        if (!hit && keyboard.shown) {
+            int k = osk_overlay_key(in);
+            if (!osk_overlay_hide_key(keyboard, k, last_buttons))
                 name_key(k);
-            }
             continue;
         }
-        if (menu_buttons(b, keyboard_shown, direction, last_buttons) == MENU_LEAVE)
+        if (menu_buttons(b, keyboard, last_buttons) == MENU_LEAVE)
             return;
     }
 }

@@ -1,12 +1,13 @@
 // The help viewer. The file is read on the first visit and kept; while it
 // gave no lines (missing files excepted) it is looked for again on each visit.
-#include "app/help_viewer.h"
+#include "ui/help_viewer.h"
 
-#include "app/main_menu.h"
 #include "display/font.h"
 #include "display/screen.h"
 #include "input/pad.h"
 #include "settings/settings.h"
+#include "ui/widgets.h"
+#include "util/path.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,9 +34,7 @@ static void help_read()
     // The working directory is the program's; start-up keeps its path short.
     char cwd[PATH_SIZE];
     char path[PATH_SIZE + sizeof "/help.txt"];
-    if (getcwd(cwd, sizeof cwd))
-        std::snprintf(path, sizeof path, "%s/help.txt", cwd);
-    else
+    if (!getcwd(cwd, sizeof cwd) || path_join(path, sizeof path, cwd, "help.txt") != 0)
         std::snprintf(path, sizeof path, "help.txt");
     help.help_top = 0;
     FILE* f = std::fopen(path, "r");

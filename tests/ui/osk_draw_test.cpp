@@ -1,8 +1,10 @@
 // Keyboard skins on disk and drawing onto real SDL surfaces, with real PNG
 // pictures of distinct solid colours.
-#include "keyboard/osk.h"
+#include "ui/osk_draw.h"
 
 #include "display/screen.h"
+#include "tests/support/replay_support.h"
+#include "tests/support/screen_support.h"
 #include "tests/support/test_support.h"
 #include "tools/common/png_write.h"
 
@@ -193,46 +195,40 @@ TEST_F(OskSkins, MissingOrBrokenImageFailsWithItsPath)
     }
 }
 
-// The fatal paths run in a death-test child with its standard output sent
-// to a file, read back here.
-TEST_F(OskSkins, NoSkinIsFatal)
+// A skin that cannot be found or loaded is reported to start-up, which
+// shows the message and ends the program; the keyboard never exits itself.
+TEST_F(OskSkins, NoSkinIsReported)
 {
-    std::string out = dir + "/stdout.txt";
-    EXPECT_EXIT({
-        if (chdir(dir.c_str()) != 0 || !std::freopen(out.c_str(), "w", stdout))
-            _exit(99);
-        skin_choose();
-    }, ::testing::ExitedWithCode(1), "");
-    EXPECT_EQ(file_read(out), "no keyboard skin in ./graphics/ directory !\n");
-    // No graphics directory at all: the same, through osk_load.
+    char message[256] = "";
+    in_dir here(dir);
+    EXPECT_EQ(skin_choose(), 1);
+    EXPECT_EQ(osk_load(message, sizeof message), 1);
+    EXPECT_STREQ(message, "no keyboard skin in ./graphics/ directory !");
+    // No graphics directory at all: the same.
     tmp_dir_remove(graphics());
-    EXPECT_EXIT({
-        if (chdir(dir.c_str()) != 0 || !std::freopen(out.c_str(), "w", stdout))
-            _exit(99);
-        osk_load();
-    }, ::testing::ExitedWithCode(1), "");
-    EXPECT_EQ(file_read(out), "no keyboard skin in ./graphics/ directory !\n");
+    message[0] = 0;
+    EXPECT_EQ(osk_load(message, sizeof message), 1);
+    EXPECT_STREQ(message, "no keyboard skin in ./graphics/ directory !");
 }
 
-TEST_F(OskSkins, MissingImageIsFatal)
+TEST_F(OskSkins, MissingImageIsReported)
 {
     make_skin(graphics() + "default", {8});
     make_skin(graphics() + "another");
-    std::string out = dir + "/stdout.txt";
-    EXPECT_EXIT({
-        if (chdir(dir.c_str()) != 0 || !std::freopen(out.c_str(), "w", stdout))
-            _exit(99);
-        osk_load();
-    }, ::testing::ExitedWithCode(1), "");
-    EXPECT_EQ(file_read(out), "can't load image ./graphics/default//nums_s.png\n");
+    char message[256] = "";
+    in_dir here(dir);
+    EXPECT_EQ(osk_load(message, sizeof message), 1);
+    EXPECT_STREQ(message, "can't load image ./graphics/default//nums_s.png");
+    EXPECT_EQ(osk_loaded, 0);
 }
 
 TEST_F(OskSkins, LoadsOnce)
 {
     make_skin(graphics() + "Default");
+    char message[256] = "";
     {
         in_dir here(dir);
-        osk_load();
+        ASSERT_EQ(osk_load(message, sizeof message), 0) << message;
     }
     ASSERT_EQ(osk_loaded, 1);
     EXPECT_EQ(std::string(skin_names[skin_index]), "Default/");
@@ -243,7 +239,7 @@ TEST_F(OskSkins, LoadsOnce)
     SDL_Surface* first = osk_images[0];
     tmp_dir_remove(graphics());
     in_dir here(dir);
-    osk_load(); // would exit if it scanned again
+    EXPECT_EQ(osk_load(message, sizeof message), 0); // would fail if it scanned again
     EXPECT_EQ(osk_images[0], first);
 }
 

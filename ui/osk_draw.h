@@ -3,21 +3,15 @@
 // with the pointed cell highlighted.
 #pragma once
 #include "keyboard/layout.h"
+#include "keyboard/skin.h"
 
 struct SDL_Surface;
 
-const int OSK_IMAGE_COUNT = 18;   // three pictures per mode
 const int OSK_SKIN_MAX = 128;     // skins remembered from the scan
 const int OSK_PATH_SIZE = 128;    // buffer an image path is built in
 // Room for a skin name with its '/' and terminator, so that "./graphics/",
 // the name and the longest image name fit the image path.
 const int OSK_SKIN_NAME_SIZE = 103;
-const int OSK_HIGHLIGHT = 64;      // one picture of a highlight sheet
-const int OSK_HIGHLIGHT_STEP = 43; // distance between highlight positions
-
-// Image names in load order; mode m uses [3m] opaque face, [3m+1]
-// see-through face, [3m+2] highlight sheet.
-extern const char* const osk_image_names[OSK_IMAGE_COUNT];
 
 extern char skin_names[OSK_SKIN_MAX][OSK_SKIN_NAME_SIZE]; // "name/", sorted
 extern int skin_count;                                    // valid skin_names
@@ -35,15 +29,14 @@ int list_subdirs(const char* path, int limit, char names[][OSK_SKIN_NAME_SIZE]);
 // number of skins found; a skin whose image paths would not fit
 // OSK_PATH_SIZE bytes is left out.
 int skin_scan(const char* base);
-// skin_scan("./graphics/"); with no skin, says so on standard output and
-// exits with status 1.
-void skin_choose();
+// skin_scan("./graphics/"); 0 when a skin was found, 1 when there is none.
+int skin_choose();
 // Loads the 18 images of skin_names[skin_index] under base. Returns 0, or 1
 // with every image freed and the failing path copied into failed (size bytes).
 int osk_load_skin(const char* base, char* failed, int size);
-// Once per run: skin_choose and the images from "./graphics/"; a missing
-// image is reported on standard output and ends the program with status 1.
-void osk_load();
+// Once per run: skin_choose and the images from "./graphics/". Returns 0, or
+// 1 with the message start-up shows before it ends (size bytes) in message.
+int osk_load(char* message, int size);
 // Frees the loaded images so that a later osk_load loads again.
 void osk_unload();
 

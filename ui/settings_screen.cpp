@@ -1,84 +1,77 @@
-// The settings screen. Every item is a row of the table below: what it
-// shows, which field of shown_settings it changes and within which range.
-#include "settings/settings_screen.h"
+// The settings screen. Its twelve setting items come from the settings
+// table (label, row, how the value is shown and stepped); four actions follow.
+#include "ui/settings_screen.h"
 
-#include "app/commands.h"
-#include "app/main_menu.h"
 #include "display/font.h"
 #include "display/palette.h"
 #include "display/screen.h"
 #include "editor/lines.h"
 #include "input/pad.h"
 #include "settings/settings.h"
+#include "ui/widgets.h"
 
 #include <cstdio>
 
 // What choosing an item does.
 enum settings_action {
-    ACT_TOGGLE, // 0 <-> 1, anything else to 0
-    ACT_STEP,   // one up or down within lo..hi, wrapping at both ends
-    ACT_FONT,   // a step of the font, then the text area to its bounds
-    ACT_LOAD,   // read the config file
-    ACT_SAVE,   // apply, then write the config file
-    ACT_RESET,  // the defaults
-    ACT_BACK    // leave, applying the changes
-};
-
-// How an item's value is shown.
-enum settings_look {
-    LOOK_NONE,   // an action: no value
-    LOOK_CURSOR, // "only on text" / "everywhere"
-    LOOK_NUMBER, // "%d"
-    LOOK_YES_NO, // "yes" / "no"
-    LOOK_COLOUR, // the colour's name, drawn in that colour
-    LOOK_FONT    // the font's name
+    ACT_SETTING, // change the setting as its look says
+    ACT_LOAD,    // read the config file
+    ACT_SAVE,    // apply, then write the config file
+    ACT_RESET,   // the defaults
+    ACT_BACK     // leave, applying the changes
 };
 
 // One item of the screen.
 struct settings_entry {
-    menu_item item;                        // label and hit box
-    int y;                                 // row of the label
-    settings_action action;                // what d does to it
-    settings_look look;                    // how its value is shown
-    int shown_settings_record::*field;     // the setting changed, or null
-    int lo, hi;                            // range of a step
-    int shown_settings_record::*bound;     // field holding hi instead, or null
+    menu_item item;         // label and hit box
+    int y;                  // row of the label
+    settings_action action; // what choosing it does
+    const setting_def* def; // the setting it changes, or null
 };
 
-typedef shown_settings_record S;
-
-static settings_entry settings_item[SETTINGS_ITEMS] = {
-    {{"Cursor     : ", 0, 0, 0, 0}, 10, ACT_TOGGLE, LOOK_CURSOR, &S::move_on_text, 0, 1, nullptr},
-    {{"Width      : ", 0, 0, 0, 0}, 20, ACT_STEP, LOOK_NUMBER, &S::screen_w, 20, 0, &S::max_columns},
-    {{"Height     : ", 0, 0, 0, 0}, 30, ACT_STEP, LOOK_NUMBER, &S::screen_h, 8, 0, &S::max_rows},
-    {{"Word wrap  : ", 0, 0, 0, 0}, 40, ACT_TOGGLE, LOOK_YES_NO, &S::wrap_mode, 0, 1, nullptr},
-    {{"Wrap width : ", 0, 0, 0, 0}, 50, ACT_STEP, LOOK_NUMBER, &S::wrap_w, 20, 200, nullptr},
-    {{"Text color : ", 0, 0, 0, 0}, 60, ACT_STEP, LOOK_COLOUR, &S::fg_color, 0, 15, nullptr},
-    {{"Back color : ", 0, 0, 0, 0}, 70, ACT_STEP, LOOK_COLOUR, &S::bg_color, 0, 16, nullptr},
-    {{"Font size  : ", 0, 0, 0, 0}, 80, ACT_FONT, LOOK_FONT, &S::font_size, 0, FONT_COUNT - 1, nullptr},
-    {{"Dos mode   : ", 0, 0, 0, 0}, 90, ACT_TOGGLE, LOOK_YES_NO, &S::dos_mode, 0, 1, nullptr},
-    {{"Expand tab : ", 0, 0, 0, 0}, 100, ACT_TOGGLE, LOOK_YES_NO, &S::expand_tab, 0, 1, nullptr},
-    {{"Tab size   : ", 0, 0, 0, 0}, 110, ACT_STEP, LOOK_NUMBER, &S::tab_stop, 1, 10, nullptr},
-    {{"Transparent: ", 0, 0, 0, 0}, 120, ACT_TOGGLE, LOOK_YES_NO, &S::transparent, 0, 1, nullptr},
-    {{"Load settings", 0, 0, 0, 0}, 140, ACT_LOAD, LOOK_NONE, nullptr, 0, 0, nullptr},
-    {{"Save settings", 0, 0, 0, 0}, 150, ACT_SAVE, LOOK_NONE, nullptr, 0, 0, nullptr},
-    {{"Reset settings", 0, 0, 0, 0}, 160, ACT_RESET, LOOK_NONE, nullptr, 0, 0, nullptr},
-    {{"Back to Menu", 0, 0, 0, 0}, 180, ACT_BACK, LOOK_NONE, nullptr, 0, 0, nullptr},
-};
-
-static const int LABEL_X = 10;   // labels' column
-static const int VALUE_X = 90;   // values' column
+static const int LABEL_X = 10;     // labels' column
+static const int VALUE_X = 90;     // values' column
 static const int VALUE_WIDTH = 32; // a value is filled to this width
-static const int NOTICE_X = 170; // where the screen's notices go
+static const int NOTICE_X = 170;   // where the screen's notices go
 static const int NOTICE_Y = 80;
+static const int ROW_H = 10;       // a row's height
+static const int FIRST_Y = 10;     // the first setting's row
+
+// The actions below the settings, each after an empty row where it has one.
+static const struct {
+    const char* label;      // the item's label
+    int y;                  // its row
+    settings_action action; // what it does
+} action_items[] = {
+    {"Load settings", 140, ACT_LOAD},
+    {"Save settings", 150, ACT_SAVE},
+    {"Reset settings", 160, ACT_RESET},
+    {"Back to Menu", 180, ACT_BACK},
+};
+static_assert(SETTINGS_SHOWN + sizeof action_items / sizeof action_items[0] == SETTINGS_ITEMS, "every item has a row");
+
+// The items in screen order: the shown settings by their row, then the actions.
+static settings_entry settings_item[SETTINGS_ITEMS];
 
 int settings_sel = 13;
 
-// The value text of an item and the colour it is drawn in.
-static void value_text(const settings_entry& e, char* out, int size, uint32_t& colour)
+static void items_build()
 {
-    int v = shown_settings.*e.field;
-    switch (e.look) {
+    if (settings_item[0].item.label)
+        return;
+    for (const setting_def& d : settings_table)
+        if (d.row >= 0)
+            settings_item[d.row] = {{d.label, 0, 0, 0, 0}, FIRST_Y + ROW_H * d.row, ACT_SETTING, &d};
+    int i = SETTINGS_SHOWN;
+    for (const auto& a : action_items)
+        settings_item[i++] = {{a.label, 0, 0, 0, 0}, a.y, a.action, nullptr};
+}
+
+// The value text of an item and the colour it is drawn in.
+static void value_text(const setting_def& d, char* out, int size, uint32_t& colour)
+{
+    int v = shown_settings.*d.shown;
+    switch (d.look) {
     case LOOK_CURSOR:
         std::snprintf(out, (size_t)size, "%s", v ? "only on text" : "everywhere");
         break;
@@ -108,16 +101,17 @@ static void value_text(const settings_entry& e, char* out, int size, uint32_t& c
 void settings_draw()
 {
     show_background(help_image);
+    items_build();
     uint32_t cyan = map_rgb(0, 255, 255), white = map_rgb(255, 255, 255);
     for (int i = 0; i < SETTINGS_ITEMS; i++) {
         settings_entry& e = settings_item[i];
         uint32_t colour = i == settings_sel ? cyan : white;
         draw_text(LABEL_X, e.y, e.item.label, colour);
-        menu_item_place(e.item, LABEL_X, e.y, 10);
-        if (e.look == LOOK_NONE)
+        menu_item_place(e.item, LABEL_X, e.y, ROW_H);
+        if (!e.def)
             continue;
         char value[VALUE_WIDTH + 1];
-        value_text(e, value, sizeof value, colour);
+        value_text(*e.def, value, sizeof value, colour);
         pad_spaces(value, VALUE_WIDTH);
         draw_text(VALUE_X, e.y, value, colour);
     }
@@ -151,7 +145,7 @@ void settings_reset()
     settings_draw();
     settings_defaults();
     settings_fetch();
-    settings_notice("Reset settings !", map_rgb(255, 0, 0));
+    settings_notice("Reset settings !", notice_red());
 }
 
 static void settings_load()
@@ -159,9 +153,9 @@ static void settings_load()
     int r = config_read();
     settings_draw();
     if (r == 0)
-        settings_notice("Config file loaded !", map_rgb(255, 255, 0));
+        settings_notice("Config file loaded !", notice_yellow());
     else
-        settings_notice("Can't load config file !", map_rgb(255, 0, 0));
+        settings_notice("Can't load config file !", notice_red());
     if (r == 0)
         settings_fetch();
 }
@@ -172,32 +166,44 @@ static void settings_save()
     int r = config_write();
     settings_draw();
     if (r == 0)
-        settings_notice("Config file saved !", map_rgb(255, 255, 0));
+        settings_notice("Config file saved !", notice_yellow());
     else
-        settings_notice("Can't save config file !", map_rgb(255, 0, 0));
+        settings_notice("Can't save config file !", notice_red());
 }
 
 // Carries out the selected item with direction d; 1 when the screen is to
 // be left with the changes applied.
-static int settings_act(int d, uint32_t& last_buttons)
+// Changes one setting of the screen's copy with direction d, as its look says.
+static void setting_change(const setting_def& e, int d)
 {
-    settings_entry& e = settings_item[settings_sel];
-    switch (e.action) {
-    case ACT_TOGGLE:
-        toggle(shown_settings.*e.field);
-        return 0;
-    case ACT_STEP:
-        step(shown_settings.*e.field, d, e.lo, e.bound ? shown_settings.*e.bound : e.hi);
-        return 0;
-    case ACT_FONT: {
+    int& v = shown_settings.*e.shown;
+    switch (e.look) {
+    case LOOK_CURSOR:
+    case LOOK_YES_NO:
+        toggle(v);
+        return;
+    case LOOK_FONT: {
         shown_settings_record& s = shown_settings;
-        step(s.font_size, d, e.lo, e.hi);
+        step(v, d, e.step_lo, e.step_hi);
         s.max_columns = SCREEN_W / font_table[s.font_size].width;
         s.max_rows = SCREEN_H / font_table[s.font_size].height;
         s.screen_w = s.max_columns;
         s.screen_h = s.max_rows;
-        return 0;
+        return;
     }
+    default:
+        step(v, d, e.step_lo, e.step_bound ? shown_settings.*e.step_bound : e.step_hi);
+        return;
+    }
+}
+
+static int settings_act(int d, uint32_t& last_buttons)
+{
+    const settings_entry& e = settings_item[settings_sel];
+    switch (e.action) {
+    case ACT_SETTING:
+        setting_change(*e.def, d);
+        return 0;
     case ACT_LOAD:
         settings_load();
         last_buttons = 0;
@@ -221,6 +227,7 @@ int settings_screen()
 {
     pad_wait_release();
     select_font(0);
+    items_build();
     settings_fetch();
     uint32_t last_buttons = 0, last_time = 0;
     pad_input in;

@@ -3,22 +3,26 @@
 // it is shown), flips it, then polls until an input is due and maps it to a
 // cursor move, an edit, a selection command or a nested screen. The loop owns
 // the editor's key repeat, the keyboard-shown flag and the cursor blink.
-#include "editor/editor_screen.h"
+#include "ui/editor_screen.h"
 
-#include "app/help_viewer.h"
-#include "app/main_menu.h"
 #include "display/font.h"
 #include "display/palette.h"
 #include "display/screen.h"
+#include "editor/clipboard.h"
 #include "editor/cursor.h"
+#include "editor/document.h"
 #include "editor/edit.h"
+#include "editor/line_ops.h"
 #include "editor/lines.h"
 #include "editor/selection.h"
 #include "editor/wrap.h"
 #include "input/pad.h"
-#include "keyboard/osk.h"
+#include "keyboard/layout.h"
 #include "platform/sys.h"
 #include "settings/settings.h"
+#include "ui/help_viewer.h"
+#include "ui/main_menu.h"
+#include "ui/osk_overlay.h"
 
 #include <cstdint>
 
@@ -29,8 +33,6 @@ static const uint32_t FAST_REPEAT_US = 10000;
 static const uint32_t LATE_POLL_US = 300000;
 // The cursor bar changes phase after this many milliseconds.
 static const uint32_t BLINK_MS = 500;
-// Where the keyboard sits, from the bottom-right corner.
-static const int OSK_INSET = -20;
 
 // What a button binding does.
 enum editor_action {
@@ -95,7 +97,7 @@ static struct {
     uint32_t last_buttons; // the button mask last acted on
     uint32_t last_time;    // time_us of the poll last acted on
     int fast_repeat;       // held buttons repeat every FAST_REPEAT_US
-    int keyboard_shown;    // the keyboard is shown and receives the pad
+    osk_overlay keyboard;  // the keyboard, shown or not
 } loop;
 
 // Top-left pixel of the text area along one axis: the grid of `cells` cells
@@ -104,6 +106,20 @@ static struct {
 static int64_t text_origin(int screen_size, int cells, int cell)
 {
     return ((int64_t)screen_size - (int64_t)cells * cell) / 2;
+}
+
+// The text area in the current font and view size, where a tap lands.
+static text_area text_area_now()
+{
+    const settings_record& s = active_settings;
+    text_area a;
+    a.origin_x = text_origin(SCREEN_W, s.screen_w, font_width);
+    a.origin_y = text_origin(SCREEN_H, s.screen_h, font_height);
+    a.cell_w = font_width;
+    a.cell_h = font_height;
+    a.cols = s.screen_w;
+    a.rows = s.screen_h;
+    return a;
 }
 
 // Whether column k of line i lies in the selection (the end column included).
@@ -224,7 +240,10 @@ static void run_action(editor_action a)
     case ACT_DELETE: edit_delete(); break;
     case ACT_MAIN_MENU: main_menu(); break;
     case ACT_HELP: help_screen(); break;
-    case ACT_MARK: mark_toggle(); break;
+    case ACT_MARK:
+        mark_toggle();
+        pad_wait_release();
+        break;
     case ACT_COPY: sel_copy(); break;
     case ACT_CUT: sel_cut(); break;
     case ACT_PASTE: clip_paste(); break;
@@ -239,11 +258,7 @@ static void button_act(uint32_t b)
     if (b == 0)
         ed->cursor_moved = 0;
     if (b & PAD_SELECT) {
-        loop.keyboard_shown = 1;
-        // The press that shows the keyboard is not a key for it: otherwise a
-        // SELECT held past one repeat, or let go after the direction pressed
-        // with it, would reach the keyboard as its hide key at once.
-        osk_latch = b & ~(uint32_t)PAD_DIRECTIONS;
+        osk_overlay_show_after(loop.keyboard, b);
         return;
     }
     const button_binding* column = (b & PAD_R) ? r_bindings : (b & PAD_L) ? l_bindings : plain_bindings;
@@ -257,13 +272,9 @@ static void button_act(uint32_t b)
 // What a key code from the keyboard does.
 static void keyboard_act(int k)
 {
-    switch (k) {
-    case OSK_MENU:
-    case OSK_SELECT:
-        pad_wait_release();
-        loop.last_buttons = 0;
-        loop.keyboard_shown = 0;
+    if (osk_overlay_hide_key(loop.keyboard, k, loop.last_buttons))
         return;
+    switch (k) {
     case KEY_BACKSPACE: edit_backspace(); return;
     case KEY_TAB: edit_insert(KEY_TAB); return;
     case KEY_CLEAR: line_clear(); return;
@@ -282,7 +293,7 @@ static void keyboard_act(int k)
 // A poll that is due: to the keyboard while it is shown, else to the pad's bindings.
 static void pad_act(const pad_input& in)
 {
-    if (loop.keyboard_shown)
+    if (loop.keyboard.shown)
         keyboard_act(osk_pad_key(in));
     else
         button_act(in.buttons);
@@ -292,8 +303,8 @@ static void pad_act(const pad_input& in)
 // moves the cursor, and the held buttons act at once whatever the repeat.
 static void touch_act(const pad_input& in)
 {
-    if (loop.keyboard_shown && osk_hit(in)) {
-        keyboard_act((in.gesture & TOUCH_RELEASED) ? osk_touch_key(in) : osk_pad_key(in));
+    if (loop.keyboard.shown && osk_hit(in)) {
+        keyboard_act(osk_overlay_key(in));
         return;
     }
     uint16_t g = in.gesture;
@@ -306,7 +317,7 @@ static void touch_act(const pad_input& in)
     else if (g & SWIPE_RIGHT)
         cursor_line_end();
     else if (g & TOUCH_TAP)
-        cursor_touch(in);
+        cursor_touch(in.touch_x, in.touch_y, text_area_now());
     button_act(in.buttons);
 }
 
@@ -354,18 +365,17 @@ static void editor_input()
 void editor_loop()
 {
     editor_init();
+    palette_init();
+    select_font(0);
     main_menu();
     loop.last_buttons = 0;
     loop.last_time = 0;
     loop.fast_repeat = 0;
-    loop.keyboard_shown = 0;
+    loop.keyboard.shown = 0;
     for (;;) {
         draw_document();
         draw_cursor();
-        if (loop.keyboard_shown) {
-            osk_move(OSK_INSET, OSK_INSET);
-            osk_draw(active_settings.transparent);
-        }
+        osk_overlay_draw(loop.keyboard, active_settings.transparent);
         flip_screen();
         editor_input();
     }

@@ -1,8 +1,8 @@
 // The user's guide shipped as help.txt: it must fit the 53-column viewer,
 // hold only bytes the fonts draw, and be the file the stage step ships.
-#include "app/help_viewer.h"
+#include "ui/help_viewer.h"
 
-#include "tests/support/test_support.h"
+#include "tests/support/replay_support.h"
 
 #include <gtest/gtest.h>
 #include <string>

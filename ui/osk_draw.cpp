@@ -1,23 +1,17 @@
 // Keyboard skins and drawing. A skin is a directory of 18 PNG pictures under
 // "./graphics/"; "default/" is preferred. The keyboard draws the face of its
 // mode and, while a cell is pointed at, that cell's highlight picture.
-#include "keyboard/osk.h"
+#include "ui/osk_draw.h"
 
 #include "browser/dir_list.h"
+#include "util/path.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <strings.h>
-
-const char* const osk_image_names[OSK_IMAGE_COUNT] = {
-    "/keys.png",    "/keys_t.png",    "/keys_s.png",    "/keys_c.png",  "/keys_c_t.png",
-    "/keys_s_c.png", "/nums.png",      "/nums_t.png",    "/nums_s.png",  "/nums_c.png",
-    "/nums_c_t.png", "/nums_s_c.png",  "/keys5_c.png",   "/keys5_c_t.png", "/keys5_s_c.png",
-    "/keys4_c.png",  "/keys4_c_t.png", "/keys4_s_c.png"};
 
 static const char* const SKIN_DIR = "./graphics/";
 static const int LONGEST_IMAGE_NAME = 14; // "/keys5_c_t.png"
@@ -89,12 +83,9 @@ int skin_scan(const char* base)
     return skin_count;
 }
 
-void skin_choose()
+int skin_choose()
 {
-    if (skin_scan(SKIN_DIR) == 0) {
-        std::printf("no keyboard skin in %s directory !\n", SKIN_DIR);
-        std::exit(1);
-    }
+    return skin_scan(SKIN_DIR) == 0 ? 1 : 0;
 }
 
 void osk_unload()
@@ -140,16 +131,20 @@ int osk_load_skin(const char* base, char* failed, int size)
     return 0;
 }
 
-void osk_load()
+int osk_load(char* message, int size)
 {
     if (osk_loaded)
-        return;
-    skin_choose();
+        return 0;
+    if (skin_choose() != 0) {
+        std::snprintf(message, (size_t)size, "no keyboard skin in %s directory !", SKIN_DIR);
+        return 1;
+    }
     char failed[OSK_PATH_SIZE];
     if (osk_load_skin(SKIN_DIR, failed, sizeof failed) != 0) {
-        std::printf("can't load image %s\n", failed);
-        std::exit(1);
+        std::snprintf(message, (size_t)size, "can't load image %s", failed);
+        return 1;
     }
+    return 0;
 }
 
 void osk_init(SDL_Surface* surface)

@@ -1,17 +1,18 @@
 // The file browser screen. Paths are built only when they fit their
 // buffers: a directory or file whose path would not fit is not entered or
 // chosen. A delete that the file system refuses leaves the entry listed.
-#include "browser/browser.h"
+#include "ui/browser_screen.h"
 
-#include "app/main_menu.h"
 #include "browser/dir_list.h"
 #include "display/font.h"
 #include "display/screen.h"
 #include "editor/text_file.h"
 #include "input/pad.h"
 #include "keyboard/layout.h"
-#include "keyboard/osk.h"
-#include "platform/sys.h"
+#include "ui/osk_overlay.h"
+#include "ui/widgets.h"
+#include "util/latin1.h"
+#include "util/path.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,12 +24,16 @@ static const int LIST_Y = 15;     // top of the first row
 static const int ROW_H = 10;      // row pitch, whatever the font
 static const int PAGE_STEP = 10;  // entries LEFT and RIGHT move
 static const int LEFT_ROW = 3;    // row the directory just left is shown in
+static const int LIST_W = 190;    // the list's box, cleared to the picture under it
+static const int LIST_H = 200;
+static const int ASK_X = 190;     // where the delete question goes
+static const int ASK_Y = 70;
 
 // One visit of the screen.
 struct browse_visit {
     char dir[PATH_SIZE]; // the directory on screen; ends in "/"
     int top;             // entry shown in the first row
-    int keyboard_shown;  // the keyboard takes the pad
+    osk_overlay keyboard; // the keyboard, shown or not
     int letter_run;      // the last key was a letter: the same letter goes on
     int bottom;          // y just below the last row drawn
     uint32_t last_buttons, last_time; // the screen wait's repeat state
@@ -79,21 +84,21 @@ int find_by_letter(int code, int continuing)
     return i;
 }
 
-// dir followed by name into out, when the whole path fits; 1 when it does not.
+// dir followed by name into out (PATH_SIZE bytes), when the whole path
+// fits; 1 when it does not (out is then unchanged).
 static int path_append(char* out, const char* dir, const char* name)
 {
-    size_t d = strnlen(dir, PATH_SIZE), n = std::strlen(name);
-    if (d + n >= (size_t)PATH_SIZE)
+    char joined[PATH_SIZE];
+    if (path_join(joined, PATH_SIZE, dir, name) != 0)
         return 1;
-    std::memmove(out, dir, d);
-    std::memcpy(out + d, name, n + 1);
+    std::memcpy(out, joined, std::strlen(joined) + 1);
     return 0;
 }
 
 static void browse_draw(browse_visit& v)
 {
     show_background(help_image);
-    restore_box(0, LIST_Y, 190, 200);
+    restore_box(0, LIST_Y, LIST_W, LIST_H);
     uint32_t cyan = map_rgb(0, 255, 255), white = map_rgb(255, 255, 255);
     int rows = 0;
     for (int r = 0; r < BROWSE_ROWS && v.top + r < entry_count(); r++) {
@@ -107,10 +112,7 @@ static void browse_draw(browse_visit& v)
         rows++;
     }
     v.bottom = LIST_Y + ROW_H * rows;
-    if (v.keyboard_shown) {
-        osk_move(-20, -20);
-        osk_draw(0);
-    }
+    osk_overlay_draw(v.keyboard, 0);
     flip_screen();
 }
 
@@ -168,13 +170,6 @@ static browse_next open_selected(browse_visit& v)
     return BROWSE_STAY;
 }
 
-// Waits for the next press, ignoring touches; idles between empty polls.
-static void wait_any_button(pad_input& in)
-{
-    while (!pad_poll(in))
-        sys_idle();
-}
-
 static void delete_selected(browse_visit& v)
 {
     if (entry_count() == 0)
@@ -185,13 +180,8 @@ static void delete_selected(browse_visit& v)
     if (path_append(v.chosen, v.dir, e->name))
         return;
     std::memcpy(v.directory, v.dir, std::strlen(v.dir) + 1);
-    uint32_t red = map_rgb(255, 0, 0);
-    draw_text(190, 70, "Delete a file", red);
-    draw_text(190, 80, "press X to confirm !", red);
-    flip_screen();
-    pad_wait_release();
     pad_input in;
-    wait_any_button(in);
+    msg_box(ASK_X, ASK_Y, "Delete a file", "press X to confirm !", notice_red(), &in);
     pad_wait_release();
     v.letter_run = 0;
     if (!(in.buttons & PAD_X))
@@ -207,7 +197,7 @@ static void delete_selected(browse_visit& v)
 static browse_next browse_buttons(browse_visit& v, uint32_t b)
 {
     if (b & PAD_SELECT) {
-        v.keyboard_shown = 1;
+        osk_overlay_show(v.keyboard);
     } else if (b & (PAD_B | PAD_X)) {
         return open_selected(v);
     } else if (b & PAD_Y) {
@@ -233,11 +223,9 @@ static browse_next browse_buttons(browse_visit& v, uint32_t b)
 
 static browse_next browse_key(browse_visit& v, int k)
 {
-    if (k == OSK_MENU || k == OSK_SELECT) {
-        pad_wait_release();
-        v.last_buttons = 0;
-        v.keyboard_shown = 0;
-    } else if (k > 32) {
+    if (osk_overlay_hide_key(v.keyboard, k, v.last_buttons))
+        return BROWSE_STAY;
+    if (k > 32) {
         // An accented key searches for its Latin-1 byte, as names typed in
         // this program are stored.
         int byte = k > 0xFF ? fold_utf8(k >> 8, k & 0xFF) : k;
@@ -254,8 +242,8 @@ static browse_next browse_key(browse_visit& v, int k)
 static browse_next browse_touch(browse_visit& v, const pad_input& in)
 {
     int y = in.touch_y;
-    if (v.keyboard_shown && osk_hit(in))
-        return browse_key(v, (in.gesture & TOUCH_RELEASED) ? osk_touch_key(in) : osk_pad_key(in));
+    if (v.keyboard.shown && osk_hit(in))
+        return browse_key(v, osk_overlay_key(in));
     if (y > LIST_Y && y < v.bottom) {
         browser.browse_sel = v.top + (y - LIST_Y) / ROW_H;
         if (in.gesture & TOUCH_TAP)
@@ -314,7 +302,7 @@ int browse_screen(char* chosen, char* directory)
         browse_next next;
         if (in.gesture)
             next = browse_touch(v, in);
-        else if (v.keyboard_shown)
+        else if (v.keyboard.shown)
             next = browse_key(v, osk_pad_key(in));
         else
             next = browse_buttons(v, in.buttons);

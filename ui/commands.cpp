@@ -1,45 +1,20 @@
 // The document commands: they guard unsaved text with questions before it
 // is replaced or the program ends, and report each outcome with a notice
 // drawn over the main menu.
-#include "app/commands.h"
+#include "ui/commands.h"
 
-#include "app/app.h"
-#include "app/main_menu.h"
-#include "browser/browser.h"
-#include "display/font.h"
-#include "display/screen.h"
-#include "editor/lines.h"
+#include "app/app_exit.h"
+#include "editor/document.h"
 #include "editor/text_file.h"
 #include "input/pad.h"
-#include "platform/sys.h"
 #include "settings/settings.h"
+#include "ui/browser_screen.h"
+#include "ui/main_menu.h"
+#include "ui/widgets.h"
+#include "util/path.h"
 
 #include <cstring>
 #include <sys/stat.h>
-
-void msg_box(int x, int y, const char* text, const char* second, uint32_t colour, pad_input* answer)
-{
-    draw_text(x, y, text, colour);
-    if (second)
-        draw_text(x, y + MSG_LINE, second, colour);
-    flip_screen();
-    if (!answer) {
-        sys_sleep(1);
-        return;
-    }
-    pad_wait_release();
-    pad_wait_press(*answer);
-}
-
-static uint32_t red()
-{
-    return map_rgb(255, 0, 0);
-}
-
-static uint32_t yellow()
-{
-    return map_rgb(255, 255, 0);
-}
 
 // A one-line notice over the menu.
 static void menu_notice(const char* text, uint32_t colour)
@@ -68,7 +43,7 @@ int ask_overwrite()
     }
     draw_menu();
     pad_input in;
-    msg_box(MSG_X, MSG_Y, "X overwrite ? B cancel", nullptr, red(), &in);
+    msg_box(MSG_X, MSG_Y, "X overwrite ? B cancel", nullptr, notice_red(), &in);
     if (in.buttons & PAD_X)
         return 1;
     if (in.buttons & PAD_A)
@@ -90,7 +65,7 @@ static save_outcome save_document()
         return SAVE_DECLINED;
     doc_is_new = 0;
     int r = text_save();
-    menu_notice(r == 0 ? "File saved !" : "Can't save file !", r == 0 ? yellow() : red());
+    menu_notice(r == 0 ? "File saved !" : "Can't save file !", r == 0 ? notice_yellow() : notice_red());
     return r == 0 ? SAVE_WRITTEN : SAVE_FAILED;
 }
 
@@ -105,7 +80,7 @@ int ask_save_changes()
         return 1;
     draw_menu();
     pad_input in;
-    msg_box(MSG_X, MSG_Y, "Save changes ? X Save ", "B ignore, A cancel", red(), &in);
+    msg_box(MSG_X, MSG_Y, "Save changes ? X Save ", "B ignore, A cancel", notice_red(), &in);
     if (in.buttons & PAD_X) {
         // Unless the text reached the file, the command that asked must not
         // go on and drop it: a failed save or a declined overwrite cancels.
@@ -126,11 +101,11 @@ int cmd_load()
         return 0;
     int r = browse_file(1);
     if (r == 1) {
-        menu_notice("File loaded !", yellow());
+        menu_notice("File loaded !", notice_yellow());
         return 1;
     }
     if (r == -1)
-        menu_notice("Can't load file !", red());
+        menu_notice("Can't load file !", notice_red());
     return 0;
 }
 
@@ -147,7 +122,7 @@ int cmd_exit()
         return 0;
     draw_menu();
     pad_input in;
-    msg_box(MSG_X, MSG_Y, "Press X to exit !", nullptr, red(), &in);
+    msg_box(MSG_X, MSG_Y, "Press X to exit !", nullptr, notice_red(), &in);
     if (in.buttons & PAD_X)
         app_quit(0);
     pad_wait_release();

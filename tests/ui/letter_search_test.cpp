@@ -1,5 +1,5 @@
 // The browser's letter search over real directory listings.
-#include "browser/browser.h"
+#include "ui/browser_screen.h"
 
 #include "browser/dir_list.h"
 #include "tests/support/test_support.h"

@@ -1,0 +1,66 @@
+// The document as a whole: the set-up of the editing state with the first
+// document, and a fresh untitled document named inside the text directory.
+// It sits above the line store and the clipboard, which it resets.
+#include "editor/document.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "editor/clipboard.h"
+#include "editor/lines.h"
+#include "editor/lines_alloc.h"
+#include "settings/settings.h"
+#include "util/path.h"
+
+static const int NEW_NAME_LAST = 999; // highest number of "newfile_%03d.txt"
+
+void doc_new()
+{
+    doc_clear();
+    doc_is_new = 1;
+    doc_modified = 0;
+    // text_dir is read through a terminated copy, whatever it holds.
+    char dir[PATH_SIZE];
+    memcpy(dir, text_dir, PATH_SIZE);
+    dir[PATH_SIZE - 1] = 0;
+    char candidate[PATH_SIZE] = "";
+    char next[PATH_SIZE];
+    char name[32];
+    for (int n = 0; n <= NEW_NAME_LAST; n++) {
+        if (n == 0)
+            snprintf(name, sizeof name, "newfile.txt");
+        else
+            snprintf(name, sizeof name, "newfile_%03d.txt", n);
+        // Names that no longer fit after text_dir end the search, as if all
+        // the rest existed: the last one that fitted stays (or none at all).
+        if (path_join(next, PATH_SIZE, dir, name) != 0)
+            break;
+        memcpy(candidate, next, strlen(next) + 1);
+        FILE* f = fopen(candidate, "r");
+        if (!f)
+            break;
+        fclose(f);
+    }
+    memcpy(file_path, candidate, strlen(candidate) + 1);
+}
+
+void editor_init()
+{
+    // A second call (tests) releases what the first one built.
+    for (int i = 0; i < MAX_LINES; i++)
+        line_record_free(ed->lines[i]);
+    lines_free(ed->scratch);
+    clip_clear();
+    memset(ed, 0, sizeof *ed);
+    clipboard->head = nullptr;
+    clipboard->tail = nullptr;
+    clipboard->count = 0;
+    ed->max_lines = MAX_LINES;
+    ed->max_line_len = MAX_LINE_LEN;
+    ed->scratch = static_cast<char*>(lines_alloc(size_t(SCRATCH_START) + 1));
+    if (ed->scratch) {
+        ed->scratch[0] = 0;
+        ed->scratch_size = SCRATCH_START;
+    }
+    doc_new();
+}

@@ -1,0 +1,285 @@
+// The line primitives the editing commands, the selection and the clipboard
+// are built from: inserting and deleting characters, splitting and joining
+// lines. Each refuses what would push a line past max_line_len or needs
+// memory it cannot get, leaving text, cursor and doc_modified as they were.
+#include "editor/line_ops.h"
+
+#include <cstring>
+
+#include "editor/lines.h"
+#include "editor/lines_alloc.h"
+#include "editor/wrap.h"
+#include "settings/settings.h"
+#include "util/latin1.h"
+
+static int min_int(int a, int b)
+{
+    return a < b ? a : b;
+}
+
+// The capacity a line asks for when it needs room for n: half again plus one.
+static int growth(int n, int max)
+{
+    return min_int((n * 3) / 2 + 1, max);
+}
+
+// The cursor line's record, created empty when the slot has none.
+text_line* cursor_record()
+{
+    text_line* rec = line_get(ed->cur_line);
+    if (!rec)
+        rec = line_set(ed->cur_line, "");
+    return rec;
+}
+
+int chars_insert(int L, int k, const char* bytes, int n)
+{
+    int max = ed->max_line_len;
+    if (L < 0 || L >= ed->max_lines || k < 0 || n <= 0)
+        return 0;
+    // A slot at or past line_count may hold an emptied record: reuse it.
+    text_line* rec = ed->lines[L];
+    int len = rec ? rec->len : 0;
+    int cap = rec ? rec->cap : 0;
+    int fit = k < len ? min_int(n, max - len) : min_int(n, max - k);
+    if (fit <= 0)
+        return 0;
+
+    // The capacity the one-at-a-time growth would end with.
+    int l = len, c = k, want = cap;
+    for (int i = 0; i < fit; i++, c++) {
+        if (c < l) {
+            if (l + 1 >= want)
+                want = want > growth(l, max) ? want : growth(l, max);
+            l++;
+        } else {
+            int g = growth(c, max);
+            if (g > want)
+                want = g;
+            l = c + 1;
+        }
+    }
+
+    bool fresh = false;
+    if (!rec) {
+        rec = line_make();
+        if (!rec)
+            return 0;
+        fresh = true;
+    }
+    if (want > rec->cap || !rec->text) {
+        char* text = static_cast<char*>(lines_realloc(rec->text, size_t(want) + 1));
+        if (!text) {
+            if (fresh)
+                line_record_free(rec);
+            return 0;
+        }
+        if (!rec->text)
+            text[0] = 0;
+        rec->text = text;
+        rec->cap = uint16_t(want);
+    }
+    char* t = rec->text;
+    if (k < len) {
+        memmove(t + k + fit, t + k, size_t(len - k));
+        memcpy(t + k, bytes, size_t(fit));
+        len += fit;
+    } else {
+        memset(t + len, ' ', size_t(k - len));
+        memcpy(t + k, bytes, size_t(fit));
+        len = k + fit;
+    }
+    t[len] = 0;
+    rec->len = uint16_t(len);
+    ed->lines[L] = rec;
+    if (L >= ed->line_count)
+        ed->line_count = L + 1;
+    doc_modified = 1;
+    ed->sel_active = 0;
+    return fit;
+}
+
+int char_insert(int L, int k, int code)
+{
+    int lead = (code >> 8) & 0xFF;
+    if (lead == 0xC2 || lead == 0xC3) {
+        int f = fold_utf8(lead, code & 0xFF);
+        if (f != 0)
+            code = f;
+    }
+    char byte = char(code & 0xFF);
+    return chars_insert(L, k, &byte, 1) == 1 ? 0 : 1;
+}
+
+void char_delete(int k)
+{
+    text_line* rec = cursor_record();
+    if (!rec || k < 0 || k >= rec->len)
+        return;
+    doc_modified = 1;
+    memmove(rec->text + k, rec->text + k + 1, size_t(rec->len - k - 1));
+    rec->len--;
+    rec->text[rec->len] = 0;
+    ed->sel_active = 0;
+}
+
+void char_delete_before(int k)
+{
+    text_line* rec = cursor_record();
+    if (!rec)
+        return;
+    doc_modified = 1;
+    if (k > rec->len || k <= 0)
+        return;
+    memmove(rec->text + k - 1, rec->text + k, size_t(rec->len - k));
+    rec->len--;
+    rec->text[rec->len] = 0;
+}
+
+int line_split(int L, int k)
+{
+    if (ed->line_count >= ed->max_lines)
+        return 1;
+    if (L < 0 || L >= ed->line_count)
+        return 1;
+    int was_modified = doc_modified;
+    text_line* cur = line_get(L);
+    if (!cur)
+        cur = line_set(L, "");
+    if (!cur)
+        return 2;
+    int len = cur->len;
+    if (k < 0)
+        k = 0;
+    int moved = k < len ? len - k : 0;
+    int cap = moved ? growth(moved, ed->max_line_len) : 0;
+
+    text_line* spare = ed->lines[ed->line_count];
+    text_line* rec = spare ? spare : line_make();
+    char* text = rec ? static_cast<char*>(lines_alloc(size_t(cap) + 1)) : nullptr;
+    if (!text) {
+        if (rec && !spare)
+            line_record_free(rec);
+        doc_modified = was_modified;
+        return 2;
+    }
+    lines_free(rec->text);
+    rec->text = text;
+    rec->cap = uint16_t(cap);
+    rec->len = uint16_t(moved);
+    rec->flags = 0;
+    if (moved)
+        memcpy(text, cur->text + k, size_t(moved));
+    text[moved] = 0;
+    ed->lines[ed->line_count] = nullptr;
+    doc_modified = 1;
+    lines_open_gap(L + 1, 1);
+    ed->lines[L + 1] = rec;
+    if (moved) {
+        cur->len = uint16_t(k);
+        cur->text[k] = 0;
+        // The first part keeps its soft break, which now stands for the new
+        // line end: it must not vanish in a re-join as a cut inside a word
+        // does, so it is a plain soft break (one space) from here on.
+        cur->flags &= uint8_t(~LINE_HARD_CUT);
+    }
+    return 0;
+}
+
+int line_join(int L)
+{
+    if (L <= 0)
+        return 0;
+    if (L >= ed->line_count) {
+        // No line below: nothing to pull up, the cursor goes to the joint.
+        doc_modified = 1;
+        ed->cur_col = line_len(L - 1);
+        ed->cur_line = L - 1;
+        ed->sel_active = 0;
+        return 0;
+    }
+    int was_modified = doc_modified;
+    text_line* cur = line_get(L);
+    int cur_len = cur ? cur->len : 0;
+    text_line* prev = line_get(L - 1);
+    if (!prev)
+        prev = line_set(L - 1, "");
+    if (!prev)
+        return 1;
+    int old = prev->len;
+    int total = old + cur_len;
+    if (line_grow(prev, total) != 0) {
+        doc_modified = was_modified;
+        return 1;
+    }
+    if (total >= prev->cap)
+        total = prev->cap;
+    int moved = total - old;
+    // prev keeps its soft break. What it now ends in is cur's break, or, when
+    // not all of cur fits, a cut inside cur's text, where no character lies.
+    if (prev->flags & LINE_SOFT_WRAP) {
+        bool cut = moved < cur_len || (cur && (cur->flags & LINE_HARD_CUT));
+        prev->flags = cut ? uint8_t(LINE_SOFT_WRAP | LINE_HARD_CUT) : LINE_SOFT_WRAP;
+    }
+    if (moved > 0)
+        memcpy(prev->text + old, cur->text, size_t(moved));
+    prev->len = uint16_t(total);
+    if (prev->text)
+        prev->text[total] = 0;
+    ed->cur_col = old;
+    ed->cur_line = L - 1;
+    if (moved < cur_len) {
+        // The characters that do not fit stay behind as the following line.
+        memmove(cur->text, cur->text + moved, size_t(cur_len - moved));
+        cur->len = uint16_t(cur_len - moved);
+        cur->text[cur->len] = 0;
+        doc_modified = 1;
+        ed->sel_active = 0;
+    } else {
+        line_delete(L);
+    }
+    return 0;
+}
+
+void line_clear()
+{
+    text_line* rec = cursor_record();
+    if (rec) {
+        rec->len = 0;
+        if (rec->text)
+            rec->text[0] = 0;
+    }
+    doc_modified = 1;
+    ed->cur_col = 0;
+    view_fix_column(1);
+    ed->sel_active = 0;
+}
+
+void line_cut_range(int index, int from, int to)
+{
+    text_line* rec = line_get(index);
+    if (!rec || from < 0 || from > rec->len)
+        return;
+    doc_modified = 1;
+    int e = to < rec->len - 1 ? to : rec->len - 1;
+    int n = e - from + 1;
+    if (n <= 0)
+        return;
+    memmove(rec->text + from, rec->text + e + 1, size_t(rec->len - e - 1));
+    rec->len = uint16_t(rec->len - n);
+    rec->text[rec->len] = 0;
+}
+
+int edit_newline_split()
+{
+    if (line_split(ed->cur_line, ed->cur_col) == 2)
+        return 1;
+    ed->cur_col = 0;
+    ed->cur_line++;
+    reflow_after_edit();
+    view_fix_column(1);
+    view_fix_row();
+    ed->sel_active = 0;
+    return 0;
+}
+

@@ -1,0 +1,39 @@
+// The line primitives: characters put into and taken out of a line, lines
+// split and joined. The editing commands, the selection and the clipboard
+// are built from them.
+#pragma once
+
+struct text_line;
+
+// The cursor line's record, created empty when the slot has none; null when
+// memory runs out.
+text_line* cursor_record();
+// Inserts n bytes at column k of line L exactly as n successive char_insert
+// calls moving one column right each would, in one move of the line's tail:
+// the bytes that would overflow max_line_len are refused. Returns how many
+// were inserted (0: nothing changed).
+int chars_insert(int L, int k, const char* bytes, int n);
+// Puts one character at column k of line L, filling with spaces up to k.
+// code may carry a two-byte UTF-8 lead (0xC2/0xC3) in bits 8..15. Returns 0,
+// or 1 when refused (the line is full or memory runs out): nothing changed.
+int char_insert(int L, int k, int code);
+// Removes the character at column k of the cursor line (0 <= k < len).
+void char_delete(int k);
+// Removes the character at column k - 1 of the cursor line.
+void char_delete_before(int k);
+// Moves the text of line L from column k on into a new line L + 1. Returns
+// 0 when split; 1 when the table is full or L lies outside the document; 2
+// when memory ran out. Nothing changed unless it returned 0.
+int line_split(int L, int k);
+// Appends line L to line L - 1 and puts the cursor at the joint. Characters
+// that do not fit in max_line_len stay behind as line L. Returns 0, or 1 when
+// memory ran out (nothing changed).
+int line_join(int L);
+// Empties the cursor line (keyboard clear key).
+void line_clear();
+// Removes the characters from .. to (inclusive) of line index.
+void line_cut_range(int index, int from, int to);
+// The new line command: splits the cursor line at the cursor and moves to
+// the new line's start. Returns 1 when memory for the split ran out (then
+// nothing changed, the cursor included), 0 otherwise.
+int edit_newline_split();

@@ -1,0 +1,111 @@
+// The keyboard overlay: the mapping of one pad or touch poll to one key code
+// of the layouts, and the show, hide and draw steps every screen with a
+// keyboard shares.
+#include "ui/osk_overlay.h"
+
+#include "input/pad.h"
+#include "keyboard/layout.h"
+#include "ui/osk_draw.h"
+
+static const uint32_t FACE_BUTTONS = PAD_Y | PAD_A | PAD_X | PAD_B;
+static const int PAGES = 3; // pages of the layouts, each with and without shift
+
+
+int osk_pad_key(const pad_input& in)
+{
+    uint32_t b = in.buttons;
+    int col = 1 - ((b & PAD_LEFT) ? 1 : 0) + ((b & PAD_RIGHT) ? 1 : 0);
+    int row = 1 - ((b & PAD_UP) ? 1 : 0) + ((b & PAD_DOWN) ? 1 : 0);
+    osk_col = col;
+    osk_row = row;
+
+    int key = 0;
+    if (osk_latch != 0) {
+        key = 0;
+    } else if (b & FACE_BUTTONS) {
+        int slot = (b & PAD_Y) ? 0 : (b & PAD_A) ? 1 : (b & PAD_X) ? 2 : 3;
+        key = osk_layout[osk_mode][row][col][slot];
+    } else if (b & PAD_L) {
+        osk_set_page_shift((osk_page + 1) % PAGES, osk_shift);
+    } else if (b & PAD_R) {
+        osk_set_page_shift(osk_page, osk_shift ^ 1);
+    } else if (b & PAD_MENU) {
+        key = OSK_MENU;
+    } else if (b & PAD_SELECT) {
+        key = OSK_SELECT;
+    }
+    osk_latch = b & ~(uint32_t)PAD_DIRECTIONS;
+    return key;
+}
+
+int osk_hit(const pad_input& in)
+{
+    return osk_x < in.touch_x && in.touch_x < osk_x + OSK_SIZE && osk_y < in.touch_y &&
+           in.touch_y < osk_y + OSK_SIZE;
+}
+
+int osk_touch_key(const pad_input& in)
+{
+    if (!osk_hit(in))
+        return 0;
+    int dx = in.touch_x - osk_x;
+    int dy = in.touch_y - osk_y;
+    uint16_t g = in.gesture;
+    if (g & TOUCH_TAP) {
+        int ix = (dx % OSK_CELL) * 3 / OSK_CELL;
+        int iy = (dy % OSK_CELL) * 3 / OSK_CELL;
+        int slot;
+        if (ix == 1 && iy == 0)
+            slot = 0;
+        else if (ix == 0 && iy == 1)
+            slot = 1;
+        else if (ix == 1 && iy == 2)
+            slot = 2;
+        else if (ix == 2 && iy == 1)
+            slot = 3;
+        else
+            return 0; // the centre and the corners of a cell pick nothing
+        return osk_layout[osk_mode][dy / OSK_CELL][dx / OSK_CELL][slot];
+    }
+    if (g & SWIPE_LEFT)
+        osk_set_page_shift((osk_page + 1) % PAGES, osk_shift);
+    else if (g & SWIPE_RIGHT)
+        osk_set_page_shift((osk_page + 2) % PAGES, osk_shift);
+    else if (g & (SWIPE_UP | SWIPE_DOWN))
+        osk_set_page_shift(osk_page, osk_shift ^ 1);
+    return 0;
+}
+
+void osk_overlay_show(osk_overlay& o)
+{
+    o.shown = 1;
+}
+
+void osk_overlay_show_after(osk_overlay& o, uint32_t buttons)
+{
+    o.shown = 1;
+    osk_latch = buttons & ~(uint32_t)PAD_DIRECTIONS;
+}
+
+int osk_overlay_key(const pad_input& in)
+{
+    return (in.gesture & TOUCH_RELEASED) ? osk_touch_key(in) : osk_pad_key(in);
+}
+
+int osk_overlay_hide_key(osk_overlay& o, int k, uint32_t& last_buttons)
+{
+    if (k != OSK_MENU && k != OSK_SELECT)
+        return 0;
+    pad_wait_release();
+    last_buttons = 0;
+    o.shown = 0;
+    return 1;
+}
+
+void osk_overlay_draw(const osk_overlay& o, int see_through)
+{
+    if (!o.shown)
+        return;
+    osk_move(OSK_INSET, OSK_INSET);
+    osk_draw(see_through);
+}
