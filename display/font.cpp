@@ -22,7 +22,8 @@ int font_width = 6;
 int font_height = 10;
 static int font_current = 0;
 
-int font_glyph_bytes(const font_desc& font)
+// Bytes one glyph of a font takes.
+static int font_glyph_bytes(const font_desc& font)
 {
     return font.height * (font.width > 8 ? 2 : 1);
 }
@@ -73,7 +74,7 @@ void draw_glyph(int x, int y, uint32_t fg, uint32_t bg, int byte, int draw_fg, i
     }
 }
 
-void draw_glyph_on_background(int x, int y, uint32_t fg, int byte)
+static void draw_glyph_on_background(int x, int y, uint32_t fg, int byte)
 {
     if (!current_background()) {
         draw_glyph(x, y, fg, 0, byte, 1, 1);

@@ -19,14 +19,11 @@ extern const unsigned char* font_bitmap;
 extern int font_width;
 extern int font_height;
 
-// Bytes one glyph of a font takes.
-int font_glyph_bytes(const font_desc& font);
 // Makes font_table[index] current; index must be 0..7.
 void select_font(int index);
 // Whether pixel (col, row) of glyph `byte` of a font is set.
 int font_pixel(const font_desc& font, int byte, int col, int row);
 
 void draw_glyph(int x, int y, uint32_t fg, uint32_t bg, int byte, int draw_fg, int draw_bg);
-void draw_glyph_on_background(int x, int y, uint32_t fg, int byte);
 void draw_text(int x, int y, const char* text, uint32_t fg);
 void draw_text_plain(int x, int y, const char* text, uint32_t fg);

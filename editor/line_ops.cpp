@@ -136,7 +136,10 @@ void char_delete_before(int k)
     rec->text[rec->len] = 0;
 }
 
-int line_split(int L, int k)
+// Moves the text of line L from column k on into a new line L + 1. Returns
+// 0 when split; 1 when the table is full or L lies outside the document; 2
+// when memory ran out. Nothing changed unless it returned 0.
+static int line_split(int L, int k)
 {
     if (ed->line_count >= ed->max_lines)
         return 1;

@@ -21,10 +21,6 @@ int char_insert(int L, int k, int code);
 void char_delete(int k);
 // Removes the character at column k - 1 of the cursor line.
 void char_delete_before(int k);
-// Moves the text of line L from column k on into a new line L + 1. Returns
-// 0 when split; 1 when the table is full or L lies outside the document; 2
-// when memory ran out. Nothing changed unless it returned 0.
-int line_split(int L, int k);
 // Appends line L to line L - 1 and puts the cursor at the joint. Characters
 // that do not fit in max_line_len stay behind as line L. Returns 0, or 1 when
 // memory ran out (nothing changed).

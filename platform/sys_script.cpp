@@ -131,6 +131,68 @@ static int parse_button(const std::string& word, int& out)
     return 0;
 }
 
+// The words of one script line, its comment removed.
+static std::vector<std::string> split_words(std::string line)
+{
+    size_t hash = line.find('#');
+    if (hash != std::string::npos)
+        line.erase(hash);
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace((unsigned char)line[i]))
+            i++;
+        size_t j = i;
+        while (j < line.size() && !std::isspace((unsigned char)line[j]))
+            j++;
+        if (j > i)
+            words.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return words;
+}
+
+// One command other than clock into c; null, or why the line is refused.
+static const char* parse_command(const std::vector<std::string>& words, script_command& c)
+{
+    const std::string& cmd = words[0];
+    long n = 0, m = 0;
+    if (cmd == "wait") {
+        if (words.size() != 2 || parse_number(words[1], 0, 0x7FFFFFFFL, n))
+            return "wait takes one number of milliseconds";
+        c.op = OP_WAIT;
+        c.a = (int)n;
+    } else if (cmd == "press" || cmd == "release") {
+        if (words.size() < 2)
+            return "press and release take button names";
+        c.op = cmd == "press" ? OP_PRESS : OP_RELEASE;
+        for (size_t k = 1; k < words.size(); k++) {
+            int b;
+            if (parse_button(words[k], b))
+                return "unknown button name";
+            c.buttons.push_back(b);
+        }
+    } else if (cmd == "other" || cmd == "lift") {
+        if (words.size() != 1)
+            return cmd == "other" ? "other takes nothing" : "lift takes nothing";
+        c.op = cmd == "other" ? OP_OTHER : OP_LIFT;
+    } else if (cmd == "pen") {
+        if (words.size() != 3 || parse_number(words[1], 0, 65535, n) || parse_number(words[2], 0, 65535, m))
+            return "pen takes X and Y";
+        c.op = OP_PEN;
+        c.a = (int)n;
+        c.b = (int)m;
+    } else if (cmd == "shot" || cmd == "dump") {
+        if (words.size() != 2)
+            return "shot and dump take one file name";
+        c.op = cmd == "shot" ? OP_SHOT : OP_DUMP;
+        c.file = words[1];
+    } else {
+        return "unknown command";
+    }
+    return nullptr;
+}
+
 int sys_script_parse(const char* text, char* error, int error_size)
 {
     std::vector<script_command> commands;
@@ -147,27 +209,11 @@ int sys_script_parse(const char* text, char* error, int error_size)
         std::string line = end ? std::string(p, (size_t)(end - p)) : std::string(p);
         p = end ? end + 1 : p + line.size();
         line_no++;
-        size_t hash = line.find('#');
-        if (hash != std::string::npos)
-            line.erase(hash);
-        std::vector<std::string> words;
-        size_t i = 0;
-        while (i < line.size()) {
-            while (i < line.size() && std::isspace((unsigned char)line[i]))
-                i++;
-            size_t j = i;
-            while (j < line.size() && !std::isspace((unsigned char)line[j]))
-                j++;
-            if (j > i)
-                words.push_back(line.substr(i, j - i));
-            i = j;
-        }
+        std::vector<std::string> words = split_words(line);
         if (words.empty())
             continue;
-        const std::string& cmd = words[0];
-        script_command c{OP_WAIT, {}, 0, 0, ""};
-        long n = 0, m = 0;
-        if (cmd == "clock") {
+        if (words[0] == "clock") {
+            long n = 0;
             if (seen_command)
                 return fail("clock must be the first command");
             if (words.size() != 2 || parse_number(words[1], 0, 0xFFFFFFFFL, n))
@@ -177,43 +223,9 @@ int sys_script_parse(const char* text, char* error, int error_size)
             continue;
         }
         seen_command = 1;
-        if (cmd == "wait") {
-            if (words.size() != 2 || parse_number(words[1], 0, 0x7FFFFFFFL, n))
-                return fail("wait takes one number of milliseconds");
-            c.op = OP_WAIT;
-            c.a = (int)n;
-        } else if (cmd == "press" || cmd == "release") {
-            if (words.size() < 2)
-                return fail("press and release take button names");
-            c.op = cmd == "press" ? OP_PRESS : OP_RELEASE;
-            for (size_t k = 1; k < words.size(); k++) {
-                int b;
-                if (parse_button(words[k], b))
-                    return fail("unknown button name");
-                c.buttons.push_back(b);
-            }
-        } else if (cmd == "other") {
-            if (words.size() != 1)
-                return fail("other takes nothing");
-            c.op = OP_OTHER;
-        } else if (cmd == "pen") {
-            if (words.size() != 3 || parse_number(words[1], 0, 65535, n) || parse_number(words[2], 0, 65535, m))
-                return fail("pen takes X and Y");
-            c.op = OP_PEN;
-            c.a = (int)n;
-            c.b = (int)m;
-        } else if (cmd == "lift") {
-            if (words.size() != 1)
-                return fail("lift takes nothing");
-            c.op = OP_LIFT;
-        } else if (cmd == "shot" || cmd == "dump") {
-            if (words.size() != 2)
-                return fail("shot and dump take one file name");
-            c.op = cmd == "shot" ? OP_SHOT : OP_DUMP;
-            c.file = words[1];
-        } else {
-            return fail("unknown command");
-        }
+        script_command c{OP_WAIT, {}, 0, 0, ""};
+        if (const char* why = parse_command(words, c))
+            return fail(why);
         commands.push_back(c);
     }
     sc.commands = commands;

@@ -85,16 +85,11 @@ static void default_text_dir(char* dir)
     path_join(dir, PATH_SIZE, app_dir, TEXT_DIR_DEFAULT);
 }
 
-void settings_default_text_dir()
-{
-    default_text_dir(text_dir);
-}
-
 void settings_defaults()
 {
     for (const setting_def& d : settings_table)
         active_settings.*d.field = d.initial;
-    settings_default_text_dir();
+    default_text_dir(text_dir);
 }
 
 static int config_path(char* out)

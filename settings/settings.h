@@ -93,5 +93,3 @@ int config_read();
 int config_write();
 void settings_commit();
 void settings_fetch();
-// text_dir's default: app_dir followed by "/txt/".
-void settings_default_text_dir();

@@ -284,7 +284,9 @@ static void browse_fit(browse_visit& v)
         v.top = browser.browse_sel;
 }
 
-int browse_screen(char* chosen, char* directory)
+// The screen loop: 1 with chosen (PATH_SIZE bytes) filled and directory set
+// to the directory shown, 0 when the user left.
+static int browse_screen(char* chosen, char* directory)
 {
     std::memset(&entry_table, 0, sizeof entry_table);
     browse_visit v;

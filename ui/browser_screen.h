@@ -21,9 +21,6 @@ extern browser_state browser;
 // Lets the user choose a file and loads it: 1 loaded, -1 chosen but it could
 // not be read or loaded, 0 left without choosing. mode becomes browse_mode.
 int browse_file(int mode);
-// The screen loop: 1 with chosen (PATH_SIZE bytes) filled and directory set
-// to the directory shown, 0 when the user left.
-int browse_screen(char* chosen, char* directory);
 // Index of the entry a letter key selects, continuing after the last match
 // when asked to; -1 when no entry begins with it.
 int find_by_letter(int code, int continuing);

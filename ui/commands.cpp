@@ -23,7 +23,9 @@ static void menu_notice(const char* text, uint32_t colour)
     msg_box(MSG_X, MSG_Y, text, nullptr, colour, nullptr);
 }
 
-int ask_overwrite()
+// The overwrite question for a new document whose file exists: 1 go on,
+// 0 cancel. Looks where saving will write.
+static int ask_overwrite()
 {
     // The file saving will write: a bare name lives inside text_dir. A name
     // too long to join cannot be written at all; saving then reports it.
@@ -74,7 +76,8 @@ int cmd_save()
     return save_document() == SAVE_FAILED ? 1 : 0;
 }
 
-int ask_save_changes()
+// 1 go on (saved, or the changes are to be dropped), 0 cancel the command.
+static int ask_save_changes()
 {
     if (!doc_modified)
         return 1;

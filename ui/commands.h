@@ -5,13 +5,8 @@
 const int MSG_X = 150;
 const int MSG_Y = 60;
 
-// The overwrite question for a new document whose file exists: 1 go on,
-// 0 cancel. Looks where saving will write.
-int ask_overwrite();
 // 0 saved, or the overwrite question declined; non-zero when writing failed.
 int cmd_save();
-// 1 go on (saved, or the changes are to be dropped), 0 cancel the command.
-int ask_save_changes();
 // 1 when a file was loaded, else 0.
 int cmd_load();
 // A fresh document unless the user cancelled; always 0.

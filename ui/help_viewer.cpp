@@ -14,7 +14,16 @@
 #include <cstring>
 #include <unistd.h>
 
-help_state help = {{}, -1, 0};
+static const int HELP_ROWS = 24; // rows on screen
+
+// Kept lines and the top line, for the whole run.
+struct help_state {
+    char* help_lines[HELP_MAX_LINES]; // the file's lines without line ends
+    int help_count;                   // kept lines; -1 until the file is read
+    int help_top;                     // line shown in the top row
+};
+
+static help_state help = {{}, -1, 0};
 
 static const int TOP_ZONE_END = 19;     // touch rows that scroll back a line
 static const int BOTTOM_ZONE_START = 221; // touch rows that scroll on a line

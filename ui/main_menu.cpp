@@ -41,7 +41,8 @@ static const int MENU_X = 10;       // labels' column
 static const int FIELD_X = 50;      // the file-name field's column
 static const int MENU_ROW_H = 10;   // height of a row
 
-int menu_sel = ITEM_NEW;
+// Index of the selected item; "New" at start, kept between visits.
+static int menu_sel = ITEM_NEW;
 
 // The field's text: the name's last characters, a cursor when selected.
 static void field_text(char* out, int selected)

@@ -7,9 +7,6 @@ const int MENU_NAME_MAX = 510;  // characters the file-name field takes
 const int MENU_FIELD_SHOWN = 39; // last characters of the name shown
 const int MENU_FIELD_WIDTH = 41; // the field's width with its cursor
 
-// Index of the selected main menu item; "New" at start, kept between visits.
-extern int menu_sel;
-
 // Draws the whole menu screen without flipping (the questions draw over it).
 void draw_menu();
 // Runs the menu until the user leaves it (or ends the program).

@@ -53,7 +53,8 @@ static_assert(SETTINGS_SHOWN + sizeof action_items / sizeof action_items[0] == S
 // The items in screen order: the shown settings by their row, then the actions.
 static settings_entry settings_item[SETTINGS_ITEMS];
 
-int settings_sel = 13;
+// Index of the selected item; "Save settings" at start, kept between visits.
+static int settings_sel = 13;
 
 static void items_build()
 {
@@ -98,7 +99,9 @@ static void value_text(const setting_def& d, char* out, int size, uint32_t& colo
     }
 }
 
-void settings_draw()
+// Draws the background, the items with their values and the selection, and
+// sets the items' hit boxes; does not flip.
+static void settings_draw()
 {
     show_background(help_image);
     items_build();
@@ -140,7 +143,8 @@ static void settings_notice(const char* text, uint32_t colour)
     msg_box(NOTICE_X, NOTICE_Y, text, nullptr, colour, nullptr);
 }
 
-void settings_reset()
+// Puts the defaults in force and on the screen, with a one-second notice.
+static void settings_reset()
 {
     settings_draw();
     settings_defaults();
