@@ -29,9 +29,7 @@ static void list_free(clip_node* node)
     }
 }
 
-// A node holding characters from .. to (inclusive, cut at the line's end) of
-// line index; null when memory runs out.
-static clip_node* node_make(int index, int from, int to)
+clip_node* clip_node_make(int index, int from, int to)
 {
     clip_node* node = static_cast<clip_node*>(lines_alloc(sizeof(clip_node)));
     if (!node)
@@ -83,7 +81,7 @@ static int copy_selection()
     for (int i = first; i <= last; i++) {
         int from = i == first ? ed->sel_start_col : 0;
         int to = i == last ? ed->sel_end_col : line_len(i);
-        clip_node* node = node_make(i, from, to);
+        clip_node* node = clip_node_make(i, from, to);
         if (!node) {
             list_free(head);
             return 1;

@@ -38,6 +38,11 @@ void view_clamp_column(view_state& v, int cursor_len, int update_want);
 // view_fix_row on v for a document of line_count lines.
 void view_clamp_row(view_state& v, int line_count);
 
+// A clipboard node holding characters from .. to (inclusive, cut at the
+// line's end) of line index; null when memory runs out.
+struct clip_node;
+clip_node* clip_node_make(int index, int from, int to);
+
 // Test hook: the next n allocations succeed, all later ones fail; a negative
 // n makes them all succeed again. Also restarts the count of refusals.
 void lines_fail_after(int n);

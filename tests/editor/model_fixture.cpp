@@ -297,35 +297,9 @@ text_line* line_insert(int index, const char* s)
 
 int clip_append(int index, int from, int to)
 {
-    // A node holding characters from .. to (inclusive, cut at the line's end).
-    clip_node* node = static_cast<clip_node*>(lines_alloc(sizeof(clip_node)));
+    clip_node* node = clip_node_make(index, from, to);
     if (!node)
         return 1;
-    node->next = nullptr;
-    node->line = line_make();
-    if (!node->line) {
-        lines_free(node);
-        return 1;
-    }
-    const text_line* src = line_get(index);
-    if (from < 0)
-        from = 0;
-    if (src && src->len > 0 && from < src->len) {
-        int e = to < src->len - 1 ? to : src->len - 1;
-        int n = e - from + 1;
-        if (n > 0) {
-            char* text = static_cast<char*>(lines_alloc(size_t(n) + 1));
-            if (!text) {
-                line_record_free(node->line);
-                lines_free(node);
-                return 1;
-            }
-            memcpy(text, src->text + from, size_t(n));
-            text[n] = 0;
-            node->line->text = text;
-            node->line->len = node->line->cap = uint16_t(n);
-        }
-    }
     if (clipboard->tail)
         clipboard->tail->next = node;
     else

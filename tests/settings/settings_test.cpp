@@ -4,10 +4,8 @@
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
-#include <csignal>
 #include <cstring>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <dirent.h>
 
@@ -271,16 +269,12 @@ TEST_F(Settings, FailedWriteLeavesTheOldFile)
 {
     const std::string old = "fg_color=2\n# my notes\n";
     ASSERT_TRUE(file_write(cfg(), old));
-    // A disk that fills up: every write past 16 bytes fails.
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    int result = config_write();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, SIG_DFL);
+    int result;
+    {
+        file_size_limit full(16);
+        ASSERT_TRUE(full.ok);
+        result = config_write();
+    }
     EXPECT_EQ(result, 1);
     EXPECT_EQ(file_read(cfg()), old);
     EXPECT_EQ(stray_files(), 0);

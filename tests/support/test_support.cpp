@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ftw.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -64,3 +65,23 @@ bool file_write(const std::string& path, const std::string& bytes)
     return std::fclose(f) == 0 && ok;
 }
 
+file_size_limit::file_size_limit(unsigned long bytes) : ok(false), saved_cur(0)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return;
+    saved_cur = (unsigned long)limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+file_size_limit::~file_size_limit()
+{
+    rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+        limit.rlim_cur = (rlim_t)saved_cur;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    signal(SIGXFSZ, SIG_DFL);
+}

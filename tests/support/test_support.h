@@ -12,3 +12,12 @@ std::string file_read(const std::string& path);
 bool file_exists(const std::string& path);
 // Writes the bytes exactly; returns false on failure.
 bool file_write(const std::string& path, const std::string& bytes);
+
+// A disk that fills up: while one of these lives, every write past `bytes`
+// bytes of a file fails (RLIMIT_FSIZE, with SIGXFSZ ignored).
+struct file_size_limit {
+    explicit file_size_limit(unsigned long bytes);
+    ~file_size_limit();
+    bool ok;                  // the limit is in force
+    unsigned long saved_cur;  // the limit before
+};

@@ -5,11 +5,9 @@
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
-#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,16 +86,12 @@ TEST_F(AtomicFile, RefusesWhatItMustNotReplace)
 TEST_F(AtomicFile, FailedWriteLeavesTheOldFileAndNoTemporary)
 {
     ASSERT_TRUE(file_write(dir + "/doc.txt", "old contents"));
-    // A disk that fills up: every write past 16 bytes fails.
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    int result = replace(dir + "/doc.txt", std::string(100, 'n'));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, SIG_DFL);
+    int result;
+    {
+        file_size_limit full(16);
+        ASSERT_TRUE(full.ok);
+        result = replace(dir + "/doc.txt", std::string(100, 'n'));
+    }
     EXPECT_EQ(result, 1);
     EXPECT_EQ(file_read(dir + "/doc.txt"), "old contents");
     EXPECT_EQ(entries(), 1);
