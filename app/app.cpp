@@ -20,11 +20,11 @@
 
 static const int SPLASH_TEXT_X = 140; // where the version is written on the splash
 static const int SPLASH_TEXT_Y = 224;
-static const int SPLASH_GREY = 160;   // its grey level
-static const int SPLASH_POLLS = 50;   // polls the splash stays for, unless X or SELECT
-static const int FLIPS = 2;           // frames drawn twice, for double-buffered screens
+static const int SPLASH_GREY = 160;                  // its grey level
+static const int SPLASH_POLLS = 50;                  // polls the splash stays for, unless X or SELECT
+static const int FLIPS = 2;                          // frames drawn twice, for double-buffered screens
 static const char CONFIG_SUFFIX[] = "/inkquill.cfg"; // the longest name joined to app_dir
-static const int MESSAGE_SIZE = 256;   // a start-up failure message
+static const int MESSAGE_SIZE = 256;                 // a start-up failure message
 
 // Loads the four pictures. 0, or 1 with the message to show (empty for a
 // missing picture, which ends the program silently) in message.
@@ -126,9 +126,10 @@ static void paths_init()
     // The working directory must fit the path block with room for the names
     // appended to it; otherwise every later path would be cut.
     if (!getcwd(app_dir, PATH_SIZE) || std::strlen(app_dir) + sizeof CONFIG_SUFFIX > (size_t)PATH_SIZE) {
-        std::fprintf(stderr,
-                     "inkquill: can't use the program directory (missing, or its path is longer than %d bytes)\n",
-                     PATH_SIZE - (int)sizeof CONFIG_SUFFIX);
+        std::fprintf(
+            stderr,
+            "inkquill: can't use the program directory (missing, or its path is longer than %d bytes)\n",
+            PATH_SIZE - (int)sizeof CONFIG_SUFFIX);
         app_quit(1);
     }
     settings_defaults();

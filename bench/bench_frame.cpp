@@ -55,8 +55,8 @@ struct menu_label {
     int r, g, b;      // colour
 };
 const menu_label menu_labels[] = {
-    {"File: ", 10, 255, 255, 255}, {"Help", 30, 0, 255, 0},        {"New", 50, 0, 255, 255},
-    {"Load", 60, 255, 255, 255},   {"Save", 70, 255, 255, 255},    {"Settings", 90, 255, 255, 255},
+    {"File: ", 10, 255, 255, 255}, {"Help", 30, 0, 255, 0},     {"New", 50, 0, 255, 255},
+    {"Load", 60, 255, 255, 255},   {"Save", 70, 255, 255, 255}, {"Settings", 90, 255, 255, 255},
     {"Back", 100, 255, 255, 255},  {"Exit", 120, 255, 0, 0},
 };
 
@@ -163,7 +163,8 @@ int main(int argc, char** argv)
     editor_image = background_load("./editor.png", nullptr);
     menu_image = background_load("./menu.png", nullptr);
     if (!editor_image || !menu_image) {
-        std::fprintf(stderr, "bench_frame: the pictures are missing in %s (build the stage target)\n", IQ_STAGE_DIR);
+        std::fprintf(stderr, "bench_frame: the pictures are missing in %s (build the stage target)\n",
+                     IQ_STAGE_DIR);
         return 1;
     }
     char message[256];
@@ -190,8 +191,8 @@ int main(int argc, char** argv)
     double blit = mean_us(blit_time), editor = mean_us(editor_time), menu = mean_us(menu_time);
     double editor_ratio = blit > 0 ? editor / blit : 0.0;
     double menu_ratio = blit > 0 ? menu / blit : 0.0;
-    std::printf("\nframe: editor picture blit %.1f us, editor frame %.1f us, main menu frame %.1f us\n", blit, editor,
-                menu);
+    std::printf("\nframe: editor picture blit %.1f us, editor frame %.1f us, main menu frame %.1f us\n", blit,
+                editor, menu);
     std::printf("ratio editor frame: %.2f (target <= 4)\n", editor_ratio);
     std::printf("ratio main menu frame: %.2f\n", menu_ratio);
     std::printf("frame ratios: editor frame %.2f (<= 4), main menu frame %.2f\n", editor_ratio, menu_ratio);

@@ -144,7 +144,13 @@ void BM_load_save(benchmark::State& state)
 }
 
 BENCHMARK(BM_copy)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_load_save)->Arg(0)->Arg(1)->ArgName("wrap_mode")->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_load_save)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("wrap_mode")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // Resident and peak resident kilobytes of this process.
 void memory_kb(long& rss, long& peak)
@@ -202,7 +208,10 @@ growth memory_growth(int wrap_mode)
     return g;
 }
 
-double mean_ms(const timing& t) { return t.runs ? t.total / (double)t.runs * 1000.0 : 0.0; }
+double mean_ms(const timing& t)
+{
+    return t.runs ? t.total / (double)t.runs * 1000.0 : 0.0;
+}
 
 void remove_dir()
 {

@@ -3,9 +3,9 @@
 // regard to ASCII case). The keyboard skin scan shares the table and the sort.
 #pragma once
 
-const int ENTRY_MAX = 2048;      // listing size, ".." included
-const int ENTRY_NAME_SIZE = 257; // 255 name bytes, the appended '/', the zero
-const int ENTRY_KEY_SIZE = 264;  // buffer a comparison key is folded into
+const int ENTRY_MAX = 2048;        // listing size, ".." included
+const int ENTRY_NAME_SIZE = 257;   // 255 name bytes, the appended '/', the zero
+const int ENTRY_KEY_SIZE = 264;    // buffer a comparison key is folded into
 const unsigned char ENTRY_DIR = 4; // type byte of a directory (libc's DT_DIR)
 
 // One listed entry.

@@ -86,7 +86,8 @@ static void draw_glyph_on_background(int x, int y, uint32_t fg, int byte)
         unsigned bits = glyph_row_bits(glyph, row);
         uint16_t* p = pixel_at(x, y + row);
         for (int col = 0; col < font_width; col++)
-            p[col] = ((bits >> (font_width - 1 - col)) & 1) ? fg16 : (uint16_t)background_pixel(x + col, y + row);
+            p[col] =
+                ((bits >> (font_width - 1 - col)) & 1) ? fg16 : (uint16_t)background_pixel(x + col, y + row);
     }
 }
 

@@ -6,10 +6,10 @@
 
 // One entry of the font table.
 struct font_desc {
-    const char* name;             // label shown by the settings screen
-    const unsigned char* bitmap;  // 256 glyphs in byte-value order
-    int width;                    // glyph width in pixels, also the advance
-    int height;                   // glyph height in pixels, also the line pitch
+    const char* name;            // label shown by the settings screen
+    const unsigned char* bitmap; // 256 glyphs in byte-value order
+    int width;                   // glyph width in pixels, also the advance
+    int height;                  // glyph height in pixels, also the line pitch
 };
 
 extern const font_desc font_table[FONT_COUNT];

@@ -4,14 +4,14 @@
 #include "display/screen.h"
 
 const char* const colour_names[PALETTE_SIZE] = {
-    "white", "black", "dark blue", "green", "red", "brown", "magenta", "orange", "yellow",
-    "bright green", "cyan", "bright blue", "blue", "pink", "gray", "bright gray", "image"};
+    "white",        "black", "dark blue",   "green", "red",  "brown", "magenta",     "orange", "yellow",
+    "bright green", "cyan",  "bright blue", "blue",  "pink", "gray",  "bright gray", "image"};
 
 // Red, green, blue of each entry; "image" is white where its name is drawn.
 static const unsigned char palette_rgb[PALETTE_SIZE][3] = {
-    {255, 255, 255}, {0, 0, 0}, {0, 0, 85}, {0, 170, 0}, {170, 0, 0}, {170, 85, 0},
-    {170, 0, 170}, {255, 170, 0}, {255, 255, 85}, {0, 255, 0}, {0, 170, 170},
-    {85, 85, 255}, {0, 0, 170}, {255, 0, 255}, {85, 85, 85}, {170, 170, 170}, {255, 255, 255}};
+    {255, 255, 255}, {0, 0, 0},     {0, 0, 85},     {0, 170, 0},     {170, 0, 0},    {170, 85, 0},
+    {170, 0, 170},   {255, 170, 0}, {255, 255, 85}, {0, 255, 0},     {0, 170, 170},  {85, 85, 255},
+    {0, 0, 170},     {255, 0, 255}, {85, 85, 85},   {170, 170, 170}, {255, 255, 255}};
 
 uint32_t palette[PALETTE_SIZE];
 

@@ -164,8 +164,8 @@ uint32_t background_pixel(int x, int y)
     const SDL_Surface* image = shown_background;
     if (const uint16_t* copy = background_copy_of(image))
         return copy[y * SCREEN_W + x];
-    const Uint8* p = static_cast<const Uint8*>(image->pixels) + y * image->pitch +
-                     x * image->format->BytesPerPixel;
+    const Uint8* p =
+        static_cast<const Uint8*>(image->pixels) + y * image->pitch + x * image->format->BytesPerPixel;
     return map_rgb(p[0], p[1], p[2]);
 }
 

@@ -10,7 +10,7 @@ struct text_area {
     int64_t origin_y; // top pixel of the grid
     int cell_w;       // one character cell in pixels
     int cell_h;
-    int64_t cols;     // columns and rows of the grid
+    int64_t cols; // columns and rows of the grid
     int64_t rows;
 };
 

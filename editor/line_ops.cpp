@@ -285,4 +285,3 @@ int edit_newline_split()
     ed->sel_active = 0;
     return 0;
 }
-

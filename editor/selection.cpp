@@ -48,4 +48,3 @@ int sel_nonempty()
 {
     return ed->sel_active && (ed->sel_start_line != ed->sel_end_line || ed->sel_start_col != ed->sel_end_col);
 }
-

@@ -36,9 +36,9 @@ static char load_buffer[LOAD_LINE_MAX + 1]; // the line being built, then its te
 
 // The old document, kept aside while a load builds the new one.
 struct load_backup {
-    text_line** lines;     // the old records, line 0 first
-    int32_t line_count;    // number of old lines
-    int32_t top_line;      // view and cursor as they were
+    text_line** lines;  // the old records, line 0 first
+    int32_t line_count; // number of old lines
+    int32_t top_line;   // view and cursor as they were
     int32_t left_col;
     int32_t cur_line;
     int32_t cur_col;
@@ -51,7 +51,7 @@ struct load_backup {
     int32_t sel_end_col;
     int32_t sel_end_line;
     int32_t sel_active;
-    int doc_modified;      // the flag as it was
+    int doc_modified; // the flag as it was
 };
 
 // Progress of one load.

@@ -17,13 +17,13 @@ static const uint32_t SWIPE_TIME_MAX_US = 799999;
 
 // The poll's state for the whole run.
 static struct {
-    uint32_t held;          // every button down, diagonal bits included
-    uint32_t reported;      // folded mask computed at the last event
-    uint16_t gesture;       // 0 idle, TOUCH_HELD, or the last release code
-    uint16_t start_x;       // where the touch in progress began
+    uint32_t held;     // every button down, diagonal bits included
+    uint32_t reported; // folded mask computed at the last event
+    uint16_t gesture;  // 0 idle, TOUCH_HELD, or the last release code
+    uint16_t start_x;  // where the touch in progress began
     uint16_t start_y;
-    uint32_t start_time;    // when it began, microseconds
-    uint16_t cur_x;         // where the pen was last seen
+    uint32_t start_time; // when it began, microseconds
+    uint16_t cur_x;      // where the pen was last seen
     uint16_t cur_y;
 } pad;
 

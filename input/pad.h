@@ -22,10 +22,10 @@ const uint32_t PAD_REPEAT_US = 150000;
 
 // What one poll saw.
 struct pad_input {
-    uint32_t buttons;  // PAD_* bits of the buttons down after this poll
-    uint32_t time_us;  // poll time: milliseconds x 1000, wrapping in 32 bits
-    uint16_t gesture;  // 0, TOUCH_HELD, or the release code on the lift poll
-    uint16_t touch_x;  // touch point, 0 when no touch is going on
+    uint32_t buttons; // PAD_* bits of the buttons down after this poll
+    uint32_t time_us; // poll time: milliseconds x 1000, wrapping in 32 bits
+    uint16_t gesture; // 0, TOUCH_HELD, or the release code on the lift poll
+    uint16_t touch_x; // touch point, 0 when no touch is going on
     uint16_t touch_y;
 };
 

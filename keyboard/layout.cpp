@@ -3,7 +3,7 @@
 #include "keyboard/layout.h"
 
 // Latin-1 letters typed from the keyboard, as their packed UTF-8 pairs.
-#define U2(lead, next) ((lead) * 256 + (next))
+#define U2(lead, next) ((lead)*256 + (next))
 
 const int osk_layout[OSK_MODES][3][3][4] = {
     // 0: lower-case letters

@@ -17,21 +17,21 @@ const int KEY_PAGE_DOWN = 16; // down one screen of rows
 const int KEY_END = 17;       // end of the line
 const int KEY_TOP = 18;       // start of the text
 
-const int OSK_MODES = 6;      // three pages, each with and without shift
-const int OSK_SIZE = 150;     // the keyboard square's side in pixels
-const int OSK_CELL = 50;      // one of its 3 x 3 cells
+const int OSK_MODES = 6;  // three pages, each with and without shift
+const int OSK_SIZE = 150; // the keyboard square's side in pixels
+const int OSK_CELL = 50;  // one of its 3 x 3 cells
 
 // Key codes by [mode][row][column][slot]; slot 0..3 = Y/top, A/left,
 // X/bottom, B/right.
 extern const int osk_layout[OSK_MODES][3][3][4];
 
 // Keyboard state, kept for the whole run (hiding the keyboard keeps it).
-extern int osk_x;          // keyboard square's top-left corner on the target
+extern int osk_x; // keyboard square's top-left corner on the target
 extern int osk_y;
-extern int osk_page;       // 0, 1 or 2
-extern int osk_shift;      // 0 or 1
-extern int osk_mode;       // (osk_shift + 2 * osk_page) mod 6
-extern int osk_col;        // cell pointed at with the d-pad, 0..2 (1: centre)
+extern int osk_page;  // 0, 1 or 2
+extern int osk_shift; // 0 or 1
+extern int osk_mode;  // (osk_shift + 2 * osk_page) mod 6
+extern int osk_col;   // cell pointed at with the d-pad, 0..2 (1: centre)
 extern int osk_row;
 extern uint32_t osk_latch; // buttons of the previous pad call, directions cleared
 

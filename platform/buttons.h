@@ -7,8 +7,25 @@
 
 // Joystick button numbers.
 enum joy_button {
-    JOY_UP, JOY_UPLEFT, JOY_LEFT, JOY_DOWNLEFT, JOY_DOWN, JOY_DOWNRIGHT, JOY_RIGHT, JOY_UPRIGHT,
-    JOY_MENU, JOY_SELECT, JOY_L, JOY_R, JOY_A, JOY_B, JOY_X, JOY_Y, JOY_VOLUP, JOY_VOLDOWN, JOY_CLICK,
+    JOY_UP,
+    JOY_UPLEFT,
+    JOY_LEFT,
+    JOY_DOWNLEFT,
+    JOY_DOWN,
+    JOY_DOWNRIGHT,
+    JOY_RIGHT,
+    JOY_UPRIGHT,
+    JOY_MENU,
+    JOY_SELECT,
+    JOY_L,
+    JOY_R,
+    JOY_A,
+    JOY_B,
+    JOY_X,
+    JOY_Y,
+    JOY_VOLUP,
+    JOY_VOLDOWN,
+    JOY_CLICK,
     JOY_COUNT
 };
 

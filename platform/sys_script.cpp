@@ -341,9 +341,7 @@ void sys_sleep(unsigned seconds)
     run_due();
 }
 
-void sys_idle()
-{
-}
+void sys_idle() {}
 
 void sys_exec_launcher(const char* dir, const char* path)
 {

@@ -10,14 +10,14 @@
 
 // The desktop key table (also shown in the README and the help text).
 static const struct {
-    SDLKey key;  // PC key
-    int button;  // console button it stands for
+    SDLKey key; // PC key
+    int button; // console button it stands for
 } desktop_keys[] = {
-    {SDLK_UP, JOY_UP},         {SDLK_DOWN, JOY_DOWN},     {SDLK_LEFT, JOY_LEFT},
-    {SDLK_RIGHT, JOY_RIGHT},   {SDLK_a, JOY_A},           {SDLK_b, JOY_B},
-    {SDLK_x, JOY_X},           {SDLK_y, JOY_Y},           {SDLK_l, JOY_L},
-    {SDLK_r, JOY_R},           {SDLK_RETURN, JOY_MENU},   {SDLK_KP_ENTER, JOY_MENU},
-    {SDLK_TAB, JOY_SELECT},    {SDLK_PLUS, JOY_VOLUP},   {SDLK_KP_PLUS, JOY_VOLUP},
+    {SDLK_UP, JOY_UP},        {SDLK_DOWN, JOY_DOWN},     {SDLK_LEFT, JOY_LEFT},
+    {SDLK_RIGHT, JOY_RIGHT},  {SDLK_a, JOY_A},           {SDLK_b, JOY_B},
+    {SDLK_x, JOY_X},          {SDLK_y, JOY_Y},           {SDLK_l, JOY_L},
+    {SDLK_r, JOY_R},          {SDLK_RETURN, JOY_MENU},   {SDLK_KP_ENTER, JOY_MENU},
+    {SDLK_TAB, JOY_SELECT},   {SDLK_PLUS, JOY_VOLUP},    {SDLK_KP_PLUS, JOY_VOLUP},
     {SDLK_EQUALS, JOY_VOLUP}, {SDLK_MINUS, JOY_VOLDOWN}, {SDLK_KP_MINUS, JOY_VOLDOWN},
     {SDLK_c, JOY_CLICK},
 };

@@ -4,8 +4,8 @@
 // force and that copy; the shared path block.
 #pragma once
 
-const int PATH_SIZE = 512;        // bytes of every path string, terminator included
-const int CONFIG_LINE_MAX = 511;  // bytes of a config line without its line end
+const int PATH_SIZE = 512;       // bytes of every path string, terminator included
+const int CONFIG_LINE_MAX = 511; // bytes of a config line without its line end
 
 // The settings in force; field names are the config keys.
 struct settings_record {
@@ -66,8 +66,8 @@ struct setting_def {
     int shown_settings_record::*step_bound; // the field holding step_hi instead, or null
 };
 
-const int SETTINGS_COUNT = 13;  // numeric settings (kio_txtdir is the fourteenth)
-const int SETTINGS_SHOWN = 12;  // settings on the screen
+const int SETTINGS_COUNT = 13; // numeric settings (kio_txtdir is the fourteenth)
+const int SETTINGS_SHOWN = 12; // settings on the screen
 // In the order the config file is written.
 extern const setting_def settings_table[SETTINGS_COUNT];
 

@@ -20,25 +20,25 @@
 
 browser_state browser = {"", 1, 0, -1, 0};
 
-static const int LIST_Y = 15;     // top of the first row
-static const int ROW_H = 10;      // row pitch, whatever the font
-static const int PAGE_STEP = 10;  // entries LEFT and RIGHT move
-static const int LEFT_ROW = 3;    // row the directory just left is shown in
-static const int LIST_W = 190;    // the list's box, cleared to the picture under it
+static const int LIST_Y = 15;    // top of the first row
+static const int ROW_H = 10;     // row pitch, whatever the font
+static const int PAGE_STEP = 10; // entries LEFT and RIGHT move
+static const int LEFT_ROW = 3;   // row the directory just left is shown in
+static const int LIST_W = 190;   // the list's box, cleared to the picture under it
 static const int LIST_H = 200;
-static const int ASK_X = 190;     // where the delete question goes
+static const int ASK_X = 190; // where the delete question goes
 static const int ASK_Y = 70;
 
 // One visit of the screen.
 struct browse_visit {
-    char dir[PATH_SIZE]; // the directory on screen; ends in "/"
-    int top;             // entry shown in the first row
-    osk_overlay keyboard; // the keyboard, shown or not
-    int letter_run;      // the last key was a letter: the same letter goes on
-    int bottom;          // y just below the last row drawn
+    char dir[PATH_SIZE];              // the directory on screen; ends in "/"
+    int top;                          // entry shown in the first row
+    osk_overlay keyboard;             // the keyboard, shown or not
+    int letter_run;                   // the last key was a letter: the same letter goes on
+    int bottom;                       // y just below the last row drawn
     uint32_t last_buttons, last_time; // the screen wait's repeat state
-    char* chosen;        // where the chosen path goes (PATH_SIZE bytes)
-    char* directory;     // browse_dir, set when a file is chosen or deleted
+    char* chosen;                     // where the chosen path goes (PATH_SIZE bytes)
+    char* directory;                  // browse_dir, set when a file is chosen or deleted
 };
 
 // What one handled input leads to.

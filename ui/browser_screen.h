@@ -4,7 +4,7 @@
 #pragma once
 #include "settings/settings.h"
 
-const int BROWSE_ROWS = 20;     // rows of the list
+const int BROWSE_ROWS = 20;       // rows of the list
 const int BROWSE_NAME_SHOWN = 30; // characters of a name shown
 
 // What the browser keeps from one visit to the next.

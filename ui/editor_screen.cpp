@@ -69,28 +69,29 @@ struct button_binding {
 
 // No shoulder button held.
 static const button_binding plain_bindings[] = {
-    {PAD_UP, ACT_CURSOR_UP},   {PAD_DOWN, ACT_CURSOR_DOWN}, {PAD_RIGHT, ACT_CURSOR_RIGHT},
-    {PAD_LEFT, ACT_CURSOR_LEFT}, {PAD_Y, ACT_BACKSPACE},    {PAD_A, ACT_DELETE},
-    {PAD_B, ACT_SPACE},        {PAD_X, ACT_NEWLINE},        {PAD_MENU, ACT_MAIN_MENU},
+    {PAD_UP, ACT_CURSOR_UP},     {PAD_DOWN, ACT_CURSOR_DOWN}, {PAD_RIGHT, ACT_CURSOR_RIGHT},
+    {PAD_LEFT, ACT_CURSOR_LEFT}, {PAD_Y, ACT_BACKSPACE},      {PAD_A, ACT_DELETE},
+    {PAD_B, ACT_SPACE},          {PAD_X, ACT_NEWLINE},        {PAD_MENU, ACT_MAIN_MENU},
 };
 
 // L held (and not R).
 static const button_binding l_bindings[] = {
-    {PAD_UP, ACT_DOC_TOP},   {PAD_DOWN, ACT_DOC_END}, {PAD_RIGHT, ACT_LINE_END},
-    {PAD_LEFT, ACT_LINE_START}, {PAD_MENU, ACT_HELP}, {PAD_Y, ACT_DOC_TOP},
-    {PAD_X, ACT_DOC_END},    {PAD_B, ACT_LINE_END},   {PAD_A, ACT_LINE_START},
+    {PAD_UP, ACT_DOC_TOP},      {PAD_DOWN, ACT_DOC_END}, {PAD_RIGHT, ACT_LINE_END},
+    {PAD_LEFT, ACT_LINE_START}, {PAD_MENU, ACT_HELP},    {PAD_Y, ACT_DOC_TOP},
+    {PAD_X, ACT_DOC_END},       {PAD_B, ACT_LINE_END},   {PAD_A, ACT_LINE_START},
 };
 
 // R held (whether or not L is).
 static const button_binding r_bindings[] = {
-    {PAD_UP, ACT_PAGE_UP},    {PAD_DOWN, ACT_PAGE_DOWN}, {PAD_RIGHT, ACT_WORD_RIGHT},
-    {PAD_LEFT, ACT_WORD_LEFT}, {PAD_MENU, ACT_MARK},     {PAD_Y, ACT_COPY},
-    {PAD_X, ACT_CUT},         {PAD_B, ACT_PASTE},        {PAD_A, ACT_REFLOW},
+    {PAD_UP, ACT_PAGE_UP},     {PAD_DOWN, ACT_PAGE_DOWN}, {PAD_RIGHT, ACT_WORD_RIGHT},
+    {PAD_LEFT, ACT_WORD_LEFT}, {PAD_MENU, ACT_MARK},      {PAD_Y, ACT_COPY},
+    {PAD_X, ACT_CUT},          {PAD_B, ACT_PASTE},        {PAD_A, ACT_REFLOW},
 };
 
 // Rows of each column.
 const int BINDING_ROWS = (int)(sizeof plain_bindings / sizeof plain_bindings[0]);
-static_assert(sizeof l_bindings == sizeof plain_bindings && sizeof r_bindings == sizeof plain_bindings, "one row per button");
+static_assert(sizeof l_bindings == sizeof plain_bindings && sizeof r_bindings == sizeof plain_bindings,
+              "one row per button");
 
 // The loop's state; it survives the nested screens unchanged.
 static struct {
@@ -130,7 +131,8 @@ static int is_selected(int i, int k)
     if (ed->sel_start_line == ed->sel_end_line)
         return ed->sel_start_col != ed->sel_end_col && i == ed->sel_start_line && ed->sel_start_col <= k &&
                k <= ed->sel_end_col;
-    return (i == ed->sel_start_line && k >= ed->sel_start_col) || (i == ed->sel_end_line && k <= ed->sel_end_col) ||
+    return (i == ed->sel_start_line && k >= ed->sel_start_col) ||
+           (i == ed->sel_end_line && k <= ed->sel_end_col) ||
            (ed->sel_start_line < i && i < ed->sel_end_line);
 }
 
@@ -222,32 +224,76 @@ void draw_cursor()
 static void run_action(editor_action a)
 {
     switch (a) {
-    case ACT_CURSOR_UP: cursor_up(); break;
-    case ACT_CURSOR_DOWN: cursor_down(); break;
-    case ACT_CURSOR_LEFT: cursor_left(); break;
-    case ACT_CURSOR_RIGHT: cursor_right(); break;
-    case ACT_LINE_START: cursor_line_start(); break;
-    case ACT_LINE_END: cursor_line_end(); break;
-    case ACT_DOC_TOP: cursor_doc_top(); break;
-    case ACT_DOC_END: cursor_doc_end(); break;
-    case ACT_PAGE_UP: cursor_page_up(); break;
-    case ACT_PAGE_DOWN: cursor_page_down(); break;
-    case ACT_WORD_LEFT: cursor_word_left(); break;
-    case ACT_WORD_RIGHT: cursor_word_right(); break;
-    case ACT_BACKSPACE: edit_backspace(); break;
-    case ACT_NEWLINE: edit_newline(); break;
-    case ACT_SPACE: edit_insert(' '); break;
-    case ACT_DELETE: edit_delete(); break;
-    case ACT_MAIN_MENU: main_menu(); break;
-    case ACT_HELP: help_screen(); break;
+    case ACT_CURSOR_UP:
+        cursor_up();
+        break;
+    case ACT_CURSOR_DOWN:
+        cursor_down();
+        break;
+    case ACT_CURSOR_LEFT:
+        cursor_left();
+        break;
+    case ACT_CURSOR_RIGHT:
+        cursor_right();
+        break;
+    case ACT_LINE_START:
+        cursor_line_start();
+        break;
+    case ACT_LINE_END:
+        cursor_line_end();
+        break;
+    case ACT_DOC_TOP:
+        cursor_doc_top();
+        break;
+    case ACT_DOC_END:
+        cursor_doc_end();
+        break;
+    case ACT_PAGE_UP:
+        cursor_page_up();
+        break;
+    case ACT_PAGE_DOWN:
+        cursor_page_down();
+        break;
+    case ACT_WORD_LEFT:
+        cursor_word_left();
+        break;
+    case ACT_WORD_RIGHT:
+        cursor_word_right();
+        break;
+    case ACT_BACKSPACE:
+        edit_backspace();
+        break;
+    case ACT_NEWLINE:
+        edit_newline();
+        break;
+    case ACT_SPACE:
+        edit_insert(' ');
+        break;
+    case ACT_DELETE:
+        edit_delete();
+        break;
+    case ACT_MAIN_MENU:
+        main_menu();
+        break;
+    case ACT_HELP:
+        help_screen();
+        break;
     case ACT_MARK:
         mark_toggle();
         pad_wait_release();
         break;
-    case ACT_COPY: sel_copy(); break;
-    case ACT_CUT: sel_cut(); break;
-    case ACT_PASTE: clip_paste(); break;
-    case ACT_REFLOW: edit_reflow(); break;
+    case ACT_COPY:
+        sel_copy();
+        break;
+    case ACT_CUT:
+        sel_cut();
+        break;
+    case ACT_PASTE:
+        clip_paste();
+        break;
+    case ACT_REFLOW:
+        edit_reflow();
+        break;
     }
 }
 
@@ -275,14 +321,30 @@ static void keyboard_act(int k)
     if (osk_overlay_hide_key(loop.keyboard, k, loop.last_buttons))
         return;
     switch (k) {
-    case KEY_BACKSPACE: edit_backspace(); return;
-    case KEY_TAB: edit_insert(KEY_TAB); return;
-    case KEY_CLEAR: line_clear(); return;
-    case KEY_ENTER: edit_newline(); return;
-    case KEY_PAGE_UP: cursor_page_up(); return;
-    case KEY_PAGE_DOWN: cursor_page_down(); return;
-    case KEY_END: cursor_line_end(); return;
-    case KEY_TOP: cursor_doc_top(); return;
+    case KEY_BACKSPACE:
+        edit_backspace();
+        return;
+    case KEY_TAB:
+        edit_insert(KEY_TAB);
+        return;
+    case KEY_CLEAR:
+        line_clear();
+        return;
+    case KEY_ENTER:
+        edit_newline();
+        return;
+    case KEY_PAGE_UP:
+        cursor_page_up();
+        return;
+    case KEY_PAGE_DOWN:
+        cursor_page_down();
+        return;
+    case KEY_END:
+        cursor_line_end();
+        return;
+    case KEY_TOP:
+        cursor_doc_top();
+        return;
     default:
         if (k >= 32) // a character, maybe a two-byte UTF-8 code
             edit_insert(k);

@@ -25,7 +25,7 @@ struct help_state {
 
 static help_state help = {{}, -1, 0};
 
-static const int TOP_ZONE_END = 19;     // touch rows that scroll back a line
+static const int TOP_ZONE_END = 19;       // touch rows that scroll back a line
 static const int BOTTOM_ZONE_START = 221; // touch rows that scroll on a line
 static const int HELP_ROW_H = 10;
 

@@ -17,9 +17,7 @@
 #include <cstring>
 
 // Indices of the menu items.
-enum {
-    ITEM_FILE, ITEM_HELP, ITEM_NEW, ITEM_LOAD, ITEM_SAVE, ITEM_SETTINGS, ITEM_BACK, ITEM_EXIT
-};
+enum { ITEM_FILE, ITEM_HELP, ITEM_NEW, ITEM_LOAD, ITEM_SAVE, ITEM_SETTINGS, ITEM_BACK, ITEM_EXIT };
 
 // The items in drawing order, with the row and colour of each.
 static struct {
@@ -27,19 +25,15 @@ static struct {
     int y;          // row of the label
     int r, g, b;    // colour when not selected
 } menu_items[MENU_ITEMS] = {
-    {{"File: ", 0, 0, 0, 0}, 10, 255, 255, 255},
-    {{"Help", 0, 0, 0, 0}, 30, 0, 255, 0},
-    {{"New", 0, 0, 0, 0}, 50, 255, 255, 255},
-    {{"Load", 0, 0, 0, 0}, 60, 255, 255, 255},
-    {{"Save", 0, 0, 0, 0}, 70, 255, 255, 255},
-    {{"Settings", 0, 0, 0, 0}, 90, 255, 255, 255},
-    {{"Back", 0, 0, 0, 0}, 100, 255, 255, 255},
-    {{"Exit", 0, 0, 0, 0}, 120, 255, 0, 0},
+    {{"File: ", 0, 0, 0, 0}, 10, 255, 255, 255}, {{"Help", 0, 0, 0, 0}, 30, 0, 255, 0},
+    {{"New", 0, 0, 0, 0}, 50, 255, 255, 255},    {{"Load", 0, 0, 0, 0}, 60, 255, 255, 255},
+    {{"Save", 0, 0, 0, 0}, 70, 255, 255, 255},   {{"Settings", 0, 0, 0, 0}, 90, 255, 255, 255},
+    {{"Back", 0, 0, 0, 0}, 100, 255, 255, 255},  {{"Exit", 0, 0, 0, 0}, 120, 255, 0, 0},
 };
 
-static const int MENU_X = 10;       // labels' column
-static const int FIELD_X = 50;      // the file-name field's column
-static const int MENU_ROW_H = 10;   // height of a row
+static const int MENU_X = 10;     // labels' column
+static const int FIELD_X = 50;    // the file-name field's column
+static const int MENU_ROW_H = 10; // height of a row
 
 // Index of the selected item; "New" at start, kept between visits.
 static int menu_sel = ITEM_NEW;

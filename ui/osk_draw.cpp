@@ -116,8 +116,7 @@ int osk_load_skin(const char* base, char* failed, int size)
 {
     for (int i = 0; i < OSK_IMAGE_COUNT; i++) {
         char path[OSK_PATH_SIZE];
-        int n = std::snprintf(path, sizeof path, "%s%s%s", base, skin_names[skin_index],
-                              osk_image_names[i]);
+        int n = std::snprintf(path, sizeof path, "%s%s%s", base, skin_names[skin_index], osk_image_names[i]);
         SDL_Surface* image = n >= 0 && n < (int)sizeof path ? IMG_Load(path) : nullptr;
         if (!image) {
             osk_unload();
@@ -168,17 +167,37 @@ void osk_blit(SDL_Surface* image, int dx, int dy, int sx, int sy, int w, int h)
         return;
     // Clip in int arithmetic first: SDL's rectangles hold 16-bit values, and a
     // far-off position must not wrap around onto the target.
-    if (sx < 0) { w += sx; dx -= sx; sx = 0; }
-    if (sy < 0) { h += sy; dy -= sy; sy = 0; }
-    if (w > image->w - sx) w = image->w - sx;
-    if (h > image->h - sy) h = image->h - sy;
+    if (sx < 0) {
+        w += sx;
+        dx -= sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        h += sy;
+        dy -= sy;
+        sy = 0;
+    }
+    if (w > image->w - sx)
+        w = image->w - sx;
+    if (h > image->h - sy)
+        h = image->h - sy;
     int x = osk_x + dx;
     int y = osk_y + dy;
     const SDL_Rect& clip = osk_target->clip_rect;
-    if (x < clip.x) { w -= clip.x - x; sx += clip.x - x; x = clip.x; }
-    if (y < clip.y) { h -= clip.y - y; sy += clip.y - y; y = clip.y; }
-    if (w > clip.x + clip.w - x) w = clip.x + clip.w - x;
-    if (h > clip.y + clip.h - y) h = clip.y + clip.h - y;
+    if (x < clip.x) {
+        w -= clip.x - x;
+        sx += clip.x - x;
+        x = clip.x;
+    }
+    if (y < clip.y) {
+        h -= clip.y - y;
+        sy += clip.y - y;
+        y = clip.y;
+    }
+    if (w > clip.x + clip.w - x)
+        w = clip.x + clip.w - x;
+    if (h > clip.y + clip.h - y)
+        h = clip.y + clip.h - y;
     if (w <= 0 || h <= 0)
         return;
     SDL_Rect src = {(Sint16)sx, (Sint16)sy, (Uint16)w, (Uint16)h};

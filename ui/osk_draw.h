@@ -7,8 +7,8 @@
 
 struct SDL_Surface;
 
-const int OSK_SKIN_MAX = 128;     // skins remembered from the scan
-const int OSK_PATH_SIZE = 128;    // buffer an image path is built in
+const int OSK_SKIN_MAX = 128;  // skins remembered from the scan
+const int OSK_PATH_SIZE = 128; // buffer an image path is built in
 // Room for a skin name with its '/' and terminator, so that "./graphics/",
 // the name and the longest image name fit the image path.
 const int OSK_SKIN_NAME_SIZE = 103;

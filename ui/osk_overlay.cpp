@@ -10,7 +10,6 @@
 static const uint32_t FACE_BUTTONS = PAD_Y | PAD_A | PAD_X | PAD_B;
 static const int PAGES = 3; // pages of the layouts, each with and without shift
 
-
 int osk_pad_key(const pad_input& in)
 {
     uint32_t b = in.buttons;

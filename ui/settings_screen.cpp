@@ -34,8 +34,8 @@ static const int VALUE_X = 90;     // values' column
 static const int VALUE_WIDTH = 32; // a value is filled to this width
 static const int NOTICE_X = 170;   // where the screen's notices go
 static const int NOTICE_Y = 80;
-static const int ROW_H = 10;       // a row's height
-static const int FIRST_Y = 10;     // the first setting's row
+static const int ROW_H = 10;   // a row's height
+static const int FIRST_Y = 10; // the first setting's row
 
 // The actions below the settings, each after an empty row where it has one.
 static const struct {
@@ -48,7 +48,8 @@ static const struct {
     {"Reset settings", 160, ACT_RESET},
     {"Back to Menu", 180, ACT_BACK},
 };
-static_assert(SETTINGS_SHOWN + sizeof action_items / sizeof action_items[0] == SETTINGS_ITEMS, "every item has a row");
+static_assert(SETTINGS_SHOWN + sizeof action_items / sizeof action_items[0] == SETTINGS_ITEMS,
+              "every item has a row");
 
 // The items in screen order: the shown settings by their row, then the actions.
 static settings_entry settings_item[SETTINGS_ITEMS];

@@ -5,6 +5,5 @@
 
 const int SETTINGS_ITEMS = 16; // twelve settings and four actions
 
-
 // Runs the screen until it is left; returns 1.
 int settings_screen();

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-static const int ITEM_CHAR_W = 6;    // the hit box counts this per character
+static const int ITEM_CHAR_W = 6;     // the hit box counts this per character
 static const int ITEM_BOX_EXTRA = 12; // and this much more to the right
 
 void menu_item_place(menu_item& item, int x, int y, int h)

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static const int LINK_HOPS_MAX = 40; // links followed before giving up
+static const int LINK_HOPS_MAX = 40;  // links followed before giving up
 static const int TEMP_ATTEMPTS = 100; // temporary names tried
 
 // Copies s into dst (size bytes). 1 when it does not fit.
@@ -75,7 +75,8 @@ static int temp_create(atomic_file& f)
     static unsigned serial; // keeps temporary names apart within this process
     const char* dir = std::strcmp(f.dir, "/") == 0 ? "" : f.dir;
     for (int attempt = 0; attempt < TEMP_ATTEMPTS; attempt++) {
-        int n = std::snprintf(f.temp, sizeof f.temp, "%s/.inkquill-%ld-%u.tmp", dir, (long)getpid(), serial++);
+        int n =
+            std::snprintf(f.temp, sizeof f.temp, "%s/.inkquill-%ld-%u.tmp", dir, (long)getpid(), serial++);
         if (n < 0 || n >= (int)sizeof f.temp)
             return 1;
         f.fd = open(f.temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

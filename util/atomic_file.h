@@ -10,11 +10,11 @@ const int ATOMIC_PATH_SIZE = PATH_MAX; // bytes of a resolved path
 
 // One replacement in progress.
 struct atomic_file {
-    int fd;                            // the temporary file; -1 when none is open
-    int failed;                        // a write failed: commit refuses
-    char target[ATOMIC_PATH_SIZE];     // the file replaced, symbolic links followed
-    char temp[ATOMIC_PATH_SIZE];       // the temporary file beside it
-    char dir[ATOMIC_PATH_SIZE];        // the directory holding both
+    int fd;                        // the temporary file; -1 when none is open
+    int failed;                    // a write failed: commit refuses
+    char target[ATOMIC_PATH_SIZE]; // the file replaced, symbolic links followed
+    char temp[ATOMIC_PATH_SIZE];   // the temporary file beside it
+    char dir[ATOMIC_PATH_SIZE];    // the directory holding both
 };
 
 // Starts replacing path (links followed; the final file need not exist). A

@@ -16,7 +16,7 @@
 namespace {
 
 class DirList : public ::testing::Test {
-protected:
+  protected:
     std::string dir;
     void SetUp() override
     {

@@ -39,14 +39,14 @@ TEST(DirOrder, FoldNameKeys)
         {"Zebra~_z{", "ZEBRA~_Z{"},
         {"readme.txt", "README.TXT"},
         {"docs/", "DOCS/"},
-        {"\x82\x61", "\x82\x61"},             // the byte after a lead byte is kept
+        {"\x82\x61", "\x82\x61"}, // the byte after a lead byte is kept
         {"a\x82\x61z", "A\x82\x61Z"},
-        {"\x9f\x61\x61", "\x9f\x61\x41"},     // only the one byte after it
-        {"\x82\x82\x61", "\x82\x82\x41"},     // a second byte is never a lead byte
+        {"\x9f\x61\x61", "\x9f\x61\x41"}, // only the one byte after it
+        {"\x82\x82\x61", "\x82\x82\x41"}, // a second byte is never a lead byte
         {"\xe0\x7a\xef\x62", "\xe0\x7a\xef\x62"},
         {"\x80\x61\xa0\x61\xf0\x61", "\x80\x41\xa0\x41\xf0\x41"}, // not lead bytes
-        {"\xe9t\xe9", "\xe9t\xe9"},           // Latin-1 letters keep their case
-        {"ab\x82", "AB\x82"},                 // a last lead byte takes the terminator
+        {"\xe9t\xe9", "\xe9t\xe9"},                               // Latin-1 letters keep their case
+        {"ab\x82", "AB\x82"},                                     // a last lead byte takes the terminator
         {"", ""},
     };
     for (const fold& f : folds)
@@ -78,17 +78,17 @@ TEST(DirOrder, EntryBefore)
         {F, "apple", F, "Zebra", true, false},
         {F, "readme.txt", F, "README.TXT", false, false}, // equal keys
         {F, "AB", F, "ABC", true, false},
-        {F, "AB\x80", F, "AB", true, false},  // high bytes sort before everything
+        {F, "AB\x80", F, "AB", true, false}, // high bytes sort before everything
         {F, "AB\xff", F, "AB", true, false},
         {F, "\xe9", F, "a", true, false},
-        {F, "\x80", F, "\xff", true, false},  // as signed: -128 < -1
+        {F, "\x80", F, "\xff", true, false},           // as signed: -128 < -1
         {F, "a\x82\x61", F, "a\x82\x41", false, true}, // second byte not folded
-        {F, "_", F, "a", false, true},        // 'A' (0x41) < '_' (0x5F)
-        {D, "zz/", F, "aa", true, false},     // directories first
+        {F, "_", F, "a", false, true},                 // 'A' (0x41) < '_' (0x5F)
+        {D, "zz/", F, "aa", true, false},              // directories first
         {D, "zz/", L, "aa", true, false},
         {D, "zz/", U, "aa", true, false},
-        {F, "aa", L, "bb", false, false},     // different file types: unordered
-        {D, "a/", D, "a-b/", false, true},    // '-' (0x2D) < '/' (0x2F)
+        {F, "aa", L, "bb", false, false},  // different file types: unordered
+        {D, "a/", D, "a-b/", false, true}, // '-' (0x2D) < '/' (0x2F)
     };
     for (const pair_case& c : cases) {
         dir_entry a = make_entry(c.ta, c.a), b = make_entry(c.tb, c.b);
@@ -121,7 +121,8 @@ std::vector<std::string> sorted(const std::vector<std::string>& names, int lo_sk
 TEST(DirOrder, SortEntries)
 {
     EXPECT_EQ(sorted({"zz", "b/", "\x82\x61", "Apple", "a/", "apricot", "_x", "B"}, 0),
-              (std::vector<std::string>{"a/", "b/", "\x82\x61", "Apple", "apricot", "B", "zz", "_x"})); // "ZZ" < "_X"
+              (std::vector<std::string>{"a/", "b/", "\x82\x61", "Apple", "apricot", "B", "zz",
+                                        "_x"})); // "ZZ" < "_X"
     // The first element is left alone when the range starts after it.
     EXPECT_EQ(sorted({"..", "c", "a/", "b"}, 1), (std::vector<std::string>{"..", "a/", "b", "c"}));
     // Ranges of one or no element are not changed.

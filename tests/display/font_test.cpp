@@ -28,7 +28,7 @@ int glyph_bit(int f, int g, int col, int row)
 const uint16_t FG = 0xF81F, BG = 0x07E0, UNTOUCHED = 0x1234;
 
 class Font : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         test_screen_open();
@@ -87,7 +87,7 @@ TEST_F(Font, TableGivesTheEightFontsInOrder)
     const struct {
         const char* name;
         int w, h;
-    } want[] = {{"6x10", 6, 10}, {"8x8-1", 8, 8}, {"8x8", 8, 8}, {"8x10", 8, 10},
+    } want[] = {{"6x10", 6, 10}, {"8x8-1", 8, 8}, {"8x8", 8, 8},   {"8x10", 8, 10},
                 {"8x12", 8, 12}, {"8x14", 8, 14}, {"8x16", 8, 16}, {"16x22", 16, 22}};
     for (int i = 0; i < FONT_COUNT; i++) {
         EXPECT_STREQ(font_table[i].name, want[i].name);
@@ -111,8 +111,8 @@ TEST_F(Font, DrawGlyphFlagCombinations)
         for (const auto& c : cases) {
             fill_screen(UNTOUCHED);
             draw_glyph(30, 40, FG, BG, 'A', c.draw_fg, c.draw_bg);
-            EXPECT_EQ(cell_mismatch(30, 40, 'A', c.set, c.clear), "") << "font " << f << " flags " << c.draw_fg
-                                                                        << c.draw_bg;
+            EXPECT_EQ(cell_mismatch(30, 40, 'A', c.set, c.clear), "")
+                << "font " << f << " flags " << c.draw_fg << c.draw_bg;
             EXPECT_EQ(*pixel_at(30 + font_width, 40), UNTOUCHED);
             EXPECT_EQ(*pixel_at(30, 40 + font_height), UNTOUCHED);
         }

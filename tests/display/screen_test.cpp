@@ -12,7 +12,7 @@
 namespace {
 
 class Screen : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         test_screen_open();
@@ -29,8 +29,8 @@ protected:
     // the bytes (x & 0xFF, y & 0xFF, (x + y) & 0xFF).
     SDL_Surface* gradient(int bytes_per_pixel)
     {
-        SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, bytes_per_pixel * 8, 0x0000FF, 0x00FF00,
-                                              0xFF0000, bytes_per_pixel == 4 ? 0xFF000000 : 0);
+        SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, bytes_per_pixel * 8, 0x0000FF,
+                                              0x00FF00, 0xFF0000, bytes_per_pixel == 4 ? 0xFF000000 : 0);
         for (int y = 0; y < 240; y++)
             for (int x = 0; x < 320; x++) {
                 Uint8* p = (Uint8*)s->pixels + y * s->pitch + x * bytes_per_pixel;
@@ -69,7 +69,7 @@ struct box_case {
 TEST_F(Screen, FillBoxIncludesBothEnds)
 {
     const box_case cases[] = {
-        {5, 5, 0, 0, 1}, {5, 5, 2, 5, 18}, {0, 0, 319, 239, 320 * 240},
+        {5, 5, 0, 0, 1},    {5, 5, 2, 5, 18},   {0, 0, 319, 239, 320 * 240},
         {10, 10, -1, 4, 0}, {10, 10, 4, -1, 0}, {0, 0, 0, 239, 240},
     };
     for (const auto& c : cases) {
@@ -143,13 +143,16 @@ TEST_F(Screen, FillScreenKeepsTheCurrentBackground)
 
 // Background pictures: written as real PNG files and loaded back.
 class Background : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         test_screen_open();
         dir = tmp_dir_make("background");
     }
-    void TearDown() override { tmp_dir_remove(dir); }
+    void TearDown() override
+    {
+        tmp_dir_remove(dir);
+    }
     std::string write_png(const char* name, int w, int h, int channels)
     {
         std::vector<unsigned char> px((size_t)w * h * channels, 0x80);
@@ -165,8 +168,11 @@ TEST_F(Background, LoadAcceptsOnlyFullScreenTruecolour)
     struct {
         int w, h, channels;
         bool accepted;
-    } cases[] = {{320, 240, 3, true}, {320, 240, 4, true}, {100, 100, 3, false},
-                 {320, 200, 3, false}, {640, 480, 4, false}};
+    } cases[] = {{320, 240, 3, true},
+                 {320, 240, 4, true},
+                 {100, 100, 3, false},
+                 {320, 200, 3, false},
+                 {640, 480, 4, false}};
     for (const auto& c : cases) {
         std::string path = write_png("picture.png", c.w, c.h, c.channels);
         const char* reason = "unset";

@@ -49,7 +49,7 @@ std::string osk_type(const std::string& text, osk_typist& t);
 
 // A staged program directory for each test, removed after it.
 class ProgramDirTest : public ::testing::Test {
-protected:
+  protected:
     explicit ProgramDirTest(const char* tag) : tag(tag) {}
     void SetUp() override;
     void TearDown() override;

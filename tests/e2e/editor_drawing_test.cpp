@@ -22,11 +22,13 @@ std::string typed(const std::string& text)
 
 // Checks the cells of one text row: cell k shows text[k], selected when
 // from <= k <= to.
-void expect_row(const shot_image& shot, int row, const std::string& text, int from, int to, const cell_look& look)
+void expect_row(const shot_image& shot, int row, const std::string& text, int from, int to,
+                const cell_look& look)
 {
     for (int k = 0; k < (int)text.size(); k++) {
         std::string why;
-        EXPECT_TRUE(cell_shows(shot, cell_x(k), cell_y(row), (unsigned char)text[k], from <= k && k <= to, look, why))
+        EXPECT_TRUE(
+            cell_shows(shot, cell_x(k), cell_y(row), (unsigned char)text[k], from <= k && k <= to, look, why))
             << "row " << row << ", column " << k << ": " << why;
     }
 }
@@ -50,8 +52,8 @@ TEST_F(EditorDrawing, OneLineSelectionHighlightsFromStartToEndInclusive)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         config("wrap_mode=0\nbg_color=0\nfg_color=" + std::to_string(c.fg_color) + "\n");
-        shot_image s = run_shot(typed("abcdefgh") + tap("L LEFT") + repeat(tap("RIGHT"), c.mark_col) + tap("R MENU") +
-                                repeat(tap("RIGHT"), c.moves));
+        shot_image s = run_shot(typed("abcdefgh") + tap("L LEFT") + repeat(tap("RIGHT"), c.mark_col) +
+                                tap("R MENU") + repeat(tap("RIGHT"), c.moves));
         cell_look look = {0, c.fg, 0xFFFFFFu, cell_x(c.mark_col + c.moves)}; // the cursor bar
         expect_row(s, 0, "abcdefgh", c.from, c.to, look);
         std::string why;
@@ -64,8 +66,8 @@ TEST_F(EditorDrawing, SelectionOverThreeLinesSkipsTheEmptyLine)
     config(plain_config);
     // Mark at (0, 2), then down twice: the empty line gives column 0, the
     // desired column brings the cursor to (2, 2).
-    shot_image s = run_shot(typed("abcd\n\nefgh") + tap("L LEFT") + tap("L UP") + tap("RIGHT") + tap("RIGHT") +
-                            tap("R MENU") + tap("DOWN") + tap("DOWN"));
+    shot_image s = run_shot(typed("abcd\n\nefgh") + tap("L LEFT") + tap("L UP") + tap("RIGHT") +
+                            tap("RIGHT") + tap("R MENU") + tap("DOWN") + tap("DOWN"));
     expect_row(s, 0, "abcd", 2, 3, plain_look);
     std::string why;
     EXPECT_TRUE(box_is(s, 0, cell_y(1), 320, 10, 0xFFFFFFu, why)) << why;
@@ -132,7 +134,8 @@ TEST_F(EditorDrawing, ScrolledLongLineShowsTheColumnsFromLeftCol)
     // row shows characters 50 to 89.
     config(std::string(plain_config) + "screen_w=40\n");
     std::string line = repeat("abcdefghi ", 10);
-    shot_image s = run_shot(typed(line) + tap("L LEFT") + repeat(tap("R RIGHT"), 8) + repeat(tap("RIGHT"), 9));
+    shot_image s =
+        run_shot(typed(line) + tap("L LEFT") + repeat(tap("R RIGHT"), 8) + repeat(tap("RIGHT"), 9));
     cell_look look = {0, 0x000000u, 0xFFFFFFu, 40 + 6 * 39}; // the cursor bar at column 89
     for (int j = 0; j < 40; j++) {
         std::string why;
@@ -152,7 +155,8 @@ TEST_F(EditorDrawing, CursorBarOnTheBottomRowEndsAtTheScreenEdge)
     shot_image s = run_shot(repeat(tap("X"), 23) + "press DOWN\nwait 10\n");
     std::string why;
     EXPECT_TRUE(box_is(s, cell_x(0), 230, 1, 10, 0x000000u, why)) << why;
-    EXPECT_TRUE(box_is(s, cell_x(0), 0, 1, 230, 0xFFFFFFu, why)) << "the bar is on the bottom row only: " << why;
+    EXPECT_TRUE(box_is(s, cell_x(0), 0, 1, 230, 0xFFFFFFu, why))
+        << "the bar is on the bottom row only: " << why;
 }
 
 TEST_F(EditorDrawing, WideGridDrawsOnlyTheCellsWhollyOnTheScreen)
@@ -162,8 +166,7 @@ TEST_F(EditorDrawing, WideGridDrawsOnlyTheCellsWhollyOnTheScreen)
     // with the cursor at the line end the view starts at column 1, and the
     // cursor's cell lies beyond the right edge.
     config(std::string(plain_config) + "screen_w=60\n");
-    shot_image s =
-        run_shot(repeat(tap("B"), 60) + tap("L LEFT") + tap("R MENU") + tap("L RIGHT"));
+    shot_image s = run_shot(repeat(tap("B"), 60) + tap("L LEFT") + tap("R MENU") + tap("L RIGHT"));
     std::string why;
     // Screen columns 4 (x 4) to 55 (x 310..315) are whole.
     EXPECT_TRUE(box_is(s, 4, 0, 312, 10, 0x000000u, why)) << why;

@@ -19,7 +19,7 @@ std::string osk_toggle();
 
 // A staged program directory per test.
 class EditorE2E : public ProgramDirTest {
-protected:
+  protected:
     EditorE2E() : ProgramDirTest("editor") {}
     // Runs leave_menu() followed by body; the script must end by running out.
     replay_result run(const std::string& body);

@@ -26,32 +26,32 @@ TEST_F(EditorKeyboard, TypingBySentenceOnPadAndTouchGivesTheExactBytes)
     // Default line ends (CR LF); no word wrap, so the bytes are the lines.
     config("wrap_mode=0\n");
     std::string s = osk_toggle();
-    s += tap("R") + tap("UPRIGHT X");               // capitals: H
-    s += tap("R") + tap("UPRIGHT B");               // small letters: i
-    s += tap("UPLEFT Y") + tap("X");                // comma, space
-    s += pen_stroke(200, 150, 200, 100);            // swipe up: capitals
-    s += key_tap(2, 2, 3);                          // Z
-    s += pen_stroke(200, 100, 200, 150);            // swipe down: small letters
-    s += key_tap(1, 2, 1);                          // o
-    s += key_tap(2, 2, 1);                          // x, a slip
-    s += key_tap(1, 1, 0);                          // backspace takes it back
-    s += tap("L") + tap("L") + tap("UPRIGHT A");    // small accented: e acute
-    s += tap("L") + tap("X");                       // small letters: space
-    s += tap("L") + tap("LEFT B") + tap("UP B");    // digits: 4 2
-    s += tap("R") + tap("LEFT Y");                  // punctuation: !
-    s += tap("R") + tap("RIGHT X");                 // digits page: enter
-    s += key_tap(1, 0, 0);                          // tab
-    s += pen_stroke(260, 150, 200, 150);            // swipe left: small accented
-    s += key_tap(0, 1, 3);                          // c cedilla
-    s += tap("R") + tap("UPLEFT Y");                // capital accented: A grave
-    s += tap("DOWNRIGHT A");                        // pound sign
+    s += tap("R") + tap("UPRIGHT X");            // capitals: H
+    s += tap("R") + tap("UPRIGHT B");            // small letters: i
+    s += tap("UPLEFT Y") + tap("X");             // comma, space
+    s += pen_stroke(200, 150, 200, 100);         // swipe up: capitals
+    s += key_tap(2, 2, 3);                       // Z
+    s += pen_stroke(200, 100, 200, 150);         // swipe down: small letters
+    s += key_tap(1, 2, 1);                       // o
+    s += key_tap(2, 2, 1);                       // x, a slip
+    s += key_tap(1, 1, 0);                       // backspace takes it back
+    s += tap("L") + tap("L") + tap("UPRIGHT A"); // small accented: e acute
+    s += tap("L") + tap("X");                    // small letters: space
+    s += tap("L") + tap("LEFT B") + tap("UP B"); // digits: 4 2
+    s += tap("R") + tap("LEFT Y");               // punctuation: !
+    s += tap("R") + tap("RIGHT X");              // digits page: enter
+    s += key_tap(1, 0, 0);                       // tab
+    s += pen_stroke(260, 150, 200, 150);         // swipe left: small accented
+    s += key_tap(0, 1, 3);                       // c cedilla
+    s += tap("R") + tap("UPLEFT Y");             // capital accented: A grave
+    s += tap("DOWNRIGHT A");                     // pound sign
     EXPECT_EQ(run_dump(s), "Hi, Zo\xE9 42!\r\n\t\xE7\xC0\xA3\r\n");
 }
 
 struct key_case {
-    const char* name;     // what is checked
+    const char* name;      // what is checked
     std::vector<int> keys; // key codes pressed on the keyboard
-    const char* document; // the dump after the keys and a typed z
+    const char* document;  // the dump after the keys and a typed z
 };
 
 TEST_F(EditorKeyboard, EachKeyCodeActs)
@@ -95,12 +95,15 @@ TEST_F(EditorKeyboard, SelectShowsTheKeyboardAndHoldingItDoesNotHideItAgain)
     // whichever order the buttons are let go.
     const select_case cases[] = {
         {"SELECT alone, held", "press SELECT\nwait 400\nrelease SELECT\nwait 4\n", "z\n\n\n"},
-        {"SELECT, then DOWN", "press SELECT\nwait 4\npress DOWN\nwait 400\nrelease DOWN\nwait 4\nrelease SELECT\nwait 4\n",
+        {"SELECT, then DOWN",
+         "press SELECT\nwait 4\npress DOWN\nwait 400\nrelease DOWN\nwait 4\nrelease SELECT\nwait 4\n",
          "z\n\n\n"},
         {"DOWN, then SELECT; SELECT let go first",
-         "press DOWN\nwait 4\npress SELECT\nwait 400\nrelease SELECT\nwait 4\nrelease DOWN\nwait 4\n", "\nz\n\n"},
+         "press DOWN\nwait 4\npress SELECT\nwait 400\nrelease SELECT\nwait 4\nrelease DOWN\nwait 4\n",
+         "\nz\n\n"},
         {"DOWN, then SELECT; DOWN let go first",
-         "press DOWN\nwait 4\npress SELECT\nwait 400\nrelease DOWN\nwait 4\nrelease SELECT\nwait 4\n", "\nz\n\n"},
+         "press DOWN\nwait 4\npress SELECT\nwait 400\nrelease DOWN\nwait 4\nrelease SELECT\nwait 4\n",
+         "\nz\n\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,8 +116,8 @@ TEST_F(EditorKeyboard, SelectShowsTheKeyboardAndHoldingItDoesNotHideItAgain)
 TEST_F(EditorKeyboard, MenuOnTheKeyboardHidesItAndTheNextMenuOpensTheMainMenu)
 {
     config(plain_config);
-    run(osk_toggle() + tap("MENU") + "wait 20\nshot hidden.png\n" + tap("B") + "dump after.txt\n" + tap("MENU") +
-        "wait 30\nshot menu-shot.png\n");
+    run(osk_toggle() + tap("MENU") + "wait 20\nshot hidden.png\n" + tap("B") + "dump after.txt\n" +
+        tap("MENU") + "wait 30\nshot menu-shot.png\n");
     shot_image hidden = shot_read(dir + "/hidden.png");
     std::string why;
     EXPECT_TRUE(box_is(hidden, 150, 70, 150, 150, 0xFFFFFFu, why)) << "the keyboard is still drawn: " << why;

@@ -14,7 +14,7 @@
 namespace {
 
 class EditorTiming : public EditorE2E {
-protected:
+  protected:
     // Rows of the default grid whose cursor bar pixel (at the left edge of
     // column 0, mid-height) is black; the lines are empty, so only the bar
     // paints there.

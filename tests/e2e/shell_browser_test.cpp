@@ -13,9 +13,15 @@
 namespace {
 
 class Browser : public ShellTest {
-protected:
-    void make_dir(const std::string& rel) { ASSERT_EQ(mkdir(at(rel).c_str(), 0755), 0) << rel; }
-    void make_file(const std::string& rel, const std::string& bytes = "x\n") { ASSERT_TRUE(file_write(at(rel), bytes)); }
+  protected:
+    void make_dir(const std::string& rel)
+    {
+        ASSERT_EQ(mkdir(at(rel).c_str(), 0755), 0) << rel;
+    }
+    void make_file(const std::string& rel, const std::string& bytes = "x\n")
+    {
+        ASSERT_TRUE(file_write(at(rel), bytes));
+    }
     // Checks rows 0.. of a shot against names, the row `selected` in cyan,
     // and no text below them.
     void expect_rows(const std::string& shot_name, const std::vector<std::string>& names, int selected)
@@ -24,11 +30,14 @@ protected:
         shot_image s = shot(shot_name);
         for (size_t i = 0; i < names.size() && i < 20; i++) {
             std::string why;
-            EXPECT_TRUE(text_shown(s, 0, 15 + 10 * (int)i, padded(names[i], 30), (int)i == selected ? CYAN : WHITE, &why))
+            EXPECT_TRUE(text_shown(s, 0, 15 + 10 * (int)i, padded(names[i], 30),
+                                   (int)i == selected ? CYAN : WHITE, &why))
                 << "row " << i << " " << names[i] << ": " << why;
         }
         for (size_t i = names.size(); i < 20; i++)
-            EXPECT_EQ(colour_count(s, 0, 15 + 10 * (int)i, 180, 10, WHITE) + colour_count(s, 0, 15 + 10 * (int)i, 180, 10, CYAN), 0)
+            EXPECT_EQ(colour_count(s, 0, 15 + 10 * (int)i, 180, 10, WHITE) +
+                          colour_count(s, 0, 15 + 10 * (int)i, 180, 10, CYAN),
+                      0)
                 << "row " << i << " is empty";
     }
 };
@@ -73,8 +82,9 @@ TEST_F(Browser, SelectionStopsAtTheEndsAndTheWindowFollows)
         std::string keys;
         int selected; // entry index
     } steps[] = {
-        {key("UP"), 0}, {repeat(key("DOWN"), 8), 8}, {key("RIGHT"), 11}, {key("DOWN"), 11}, {key("LEFT"), 1},
-        {key("LEFT"), 0},
+        {key("UP"), 0},     {repeat(key("DOWN"), 8), 8},
+        {key("RIGHT"), 11}, {key("DOWN"), 11},
+        {key("LEFT"), 1},   {key("LEFT"), 0},
     };
     std::string script = open_browser();
     for (size_t i = 0; i < sizeof steps / sizeof steps[0]; i++)
@@ -93,8 +103,9 @@ TEST_F(Browser, LongListScrollsWithTheSelection)
     for (const std::string& n : numbered("f", 1, 40))
         make_file("txt/" + n);
     // Entry i is f<i>. To 25 (the window then starts at 6), LEFT to 15.
-    std::string script = open_browser() + key("RIGHT") + key("RIGHT") + repeat(key("DOWN"), 5) + "shot at25.png\n" +
-                         key("LEFT") + "shot at15.png\n" + repeat(key("DOWN"), 30) + "shot last.png\nwait 10\n";
+    std::string script = open_browser() + key("RIGHT") + key("RIGHT") + repeat(key("DOWN"), 5) +
+                         "shot at25.png\n" + key("LEFT") + "shot at15.png\n" + repeat(key("DOWN"), 30) +
+                         "shot last.png\nwait 10\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
     expect_rows("at25.png", numbered("f", 6, 25), 19);
@@ -110,8 +121,9 @@ TEST_F(Browser, LeavingADirectorySelectsItInTheFourthRow)
     config("kio_txtdir=" + at("tree/") + "\n");
     // Entry 21 is d20/: enter it, come back up with Y, enter again, come
     // back with X on "..".
-    std::string script = open_browser() + key("RIGHT") + key("RIGHT") + key("DOWN") + key("X") + "shot inside.png\n" +
-                         key("Y") + "shot up.png\n" + key("X") + key("X") + "shot up2.png\nwait 10\n";
+    std::string script = open_browser() + key("RIGHT") + key("RIGHT") + key("DOWN") + key("X") +
+                         "shot inside.png\n" + key("Y") + "shot up.png\n" + key("X") + key("X") +
+                         "shot up2.png\nwait 10\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
     expect_rows("inside.png", {".."}, 0);
@@ -210,12 +222,13 @@ TEST_F(Browser, DeleteAsksAndRemovesOnlyOnX)
     make_dir("txt/sub");
     // Entries: .., sub/, a, b, c.
     std::string script = open_browser() + key("R") + "shot parent.png\n" + key("DOWN") + key("R") +
-                         "shot dir.png\n" + key("DOWN") + key("DOWN") + key("R") + "shot asked.png\n" + key("B") +
-                         "shot kept.png\n" + key("R") + key("X") + "shot removed.png\nwait 10\n";
+                         "shot dir.png\n" + key("DOWN") + key("DOWN") + key("R") + "shot asked.png\n" +
+                         key("B") + "shot kept.png\n" + key("R") + key("X") + "shot removed.png\nwait 10\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
     for (const char* none : {"parent.png", "dir.png"})
-        EXPECT_EQ(colour_count(shot(none), 190, 70, 130, 20, RED), 0) << none << ": no question for a directory";
+        EXPECT_EQ(colour_count(shot(none), 190, 70, 130, 20, RED), 0)
+            << none << ": no question for a directory";
     std::string why;
     EXPECT_TRUE(text_shown(shot("asked.png"), 190, 70, "Delete a file", RED, &why)) << why;
     EXPECT_TRUE(text_shown(shot("asked.png"), 190, 80, "press X to confirm !", RED, &why)) << why;
@@ -238,10 +251,13 @@ bool proc_first_c_file(std::vector<std::string>& order, size_t& index)
     while (dirent* e = readdir(d)) {
         if (e->d_name[0] == '.')
             continue;
-        (e->d_type == DT_DIR ? dirs : files).push_back(std::string(e->d_name) + (e->d_type == DT_DIR ? "/" : ""));
+        (e->d_type == DT_DIR ? dirs : files)
+            .push_back(std::string(e->d_name) + (e->d_type == DT_DIR ? "/" : ""));
     }
     closedir(d);
-    auto by_name = [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; };
+    auto by_name = [](const std::string& a, const std::string& b) {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    };
     std::sort(dirs.begin(), dirs.end(), by_name);
     std::sort(files.begin(), files.end(), by_name);
     order = {".."};
@@ -273,9 +289,11 @@ TEST_F(Browser, FailedDeleteLeavesTheEntryListed)
         int row = browser_selected_row(s);
         ASSERT_GE(row, 0) << name;
         std::string why;
-        EXPECT_TRUE(text_shown(s, 0, 15 + 10 * row, padded(order[index], 30), CYAN, &why)) << name << ": " << why;
+        EXPECT_TRUE(text_shown(s, 0, 15 + 10 * row, padded(order[index], 30), CYAN, &why))
+            << name << ": " << why;
         if (row < 19) {
-            EXPECT_TRUE(text_shown(s, 0, 25 + 10 * row, padded(order[index + 1], 30), WHITE, &why)) << name << ": " << why;
+            EXPECT_TRUE(text_shown(s, 0, 25 + 10 * row, padded(order[index + 1], 30), WHITE, &why))
+                << name << ": " << why;
         }
     }
 }
@@ -286,7 +304,8 @@ TEST_F(Browser, TapOpensAHeldPenOnlySelects)
     make_dir("txt/zeta");
     make_file("txt/A.txt");
     // Row 2 (y 35..44) is zeta/.
-    std::string script = open_browser() + "pen 100 40\nwait 500\nshot held.png\nlift\nwait 100\nshot lifted.png\n" +
+    std::string script = open_browser() +
+                         "pen 100 40\nwait 500\nshot held.png\nlift\nwait 100\nshot lifted.png\n" +
                          key("UP") + touch(100, 40) + "shot tapped.png\nwait 10\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
@@ -305,9 +324,11 @@ TEST_F(Browser, PenHeldAboveOrBelowTheListMovesEveryFrame)
         names.push_back(n);
     // The list ends at y 135. Each poll with the pen down moves one entry:
     // no repeat delay.
-    std::string script = open_browser() + repeat(key("DOWN"), 8) + "pen 100 5\nwait 3\nshot up3.png\nwait 50\nlift\nwait 60\n" +
-                         "shot top.png\npen 100 200\nwait 4\nshot down4.png\nwait 50\nlift\nwait 60\nshot end.png\n" +
-                         "pen 100 135\nwait 50\nlift\nwait 60\nshot edge.png\nwait 10\n";
+    std::string script =
+        open_browser() + repeat(key("DOWN"), 8) +
+        "pen 100 5\nwait 3\nshot up3.png\nwait 50\nlift\nwait 60\n" +
+        "shot top.png\npen 100 200\nwait 4\nshot down4.png\nwait 50\nlift\nwait 60\nshot end.png\n" +
+        "pen 100 135\nwait 50\nlift\nwait 60\nshot edge.png\nwait 10\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
     expect_rows("up3.png", names, 5);
@@ -340,9 +361,10 @@ TEST_F(Browser, OpensWhereTheLastFileWasChosenAndSetsTheTextDirectory)
     make_file("txt/sub/y.txt", "why\n");
     // Load sub/y.txt (entry 2), then Load again: sub/ with y.txt selected;
     // leave, and save the settings to see text_dir.
-    std::string script = open_browser() + key("DOWN") + key("X") + key("DOWN") + key("DOWN") + key("X") + NOTICE +
-                         key("MENU", 20, 100) + key("X", 20, 200) + "shot again.png\n" + key("A", 20, 100) +
-                         key("DOWN") + key("DOWN") + key("X", 20, 100) + key("X") + NOTICE;
+    std::string script = open_browser() + key("DOWN") + key("X") + key("DOWN") + key("DOWN") + key("X") +
+                         NOTICE + key("MENU", 20, 100) + key("X", 20, 200) + "shot again.png\n" +
+                         key("A", 20, 100) + key("DOWN") + key("DOWN") + key("X", 20, 100) + key("X") +
+                         NOTICE;
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
     expect_rows("again.png", {"..", "x.txt", "y.txt"}, 2);
@@ -378,8 +400,9 @@ TEST_F(Browser, TextDirectoryWithoutFinalSlashGetsOne)
     make_dir("docs");
     make_file("docs/note.txt", "note\n");
     config("kio_txtdir=" + at("docs") + "\n");
-    std::string script = open_browser() + "shot list.png\n" + key("DOWN") + key("X") + NOTICE + "dump doc.txt\n" +
-                         key("MENU", 20, 100) + key("DOWN") + key("DOWN") + key("X", 20, 100) + key("X") + NOTICE;
+    std::string script = open_browser() + "shot list.png\n" + key("DOWN") + key("X") + NOTICE +
+                         "dump doc.txt\n" + key("MENU", 20, 100) + key("DOWN") + key("DOWN") +
+                         key("X", 20, 100) + key("X") + NOTICE;
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
     expect_rows("list.png", {"..", "note.txt"}, 0);
@@ -403,8 +426,9 @@ TEST_F(Browser, PathsTooLongForTheBufferAreNeitherEnteredNorChosen)
     ASSERT_TRUE(file_write(deep + "/ok", "fits\n"));
     config("kio_txtdir=" + deep + "/\n");
     std::vector<std::string> names = {"..", std::string(25, 's') + "/", std::string(25, 'f'), "ok"};
-    std::string script = open_browser() + key("DOWN") + key("X") + "shot enter.png\n" + key("DOWN") + key("X") +
-                         key("R") + "shot choose.png\n" + key("DOWN") + key("X") + NOTICE + "dump doc.txt\n";
+    std::string script = open_browser() + key("DOWN") + key("X") + "shot enter.png\n" + key("DOWN") +
+                         key("X") + key("R") + "shot choose.png\n" + key("DOWN") + key("X") + NOTICE +
+                         "dump doc.txt\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
     expect_rows("enter.png", names, 1);

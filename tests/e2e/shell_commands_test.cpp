@@ -60,7 +60,8 @@ bool notice_shown(const shot_image& s, const char* text, unsigned colour)
 }
 
 // Buttons that drop the changes at the save question: all but X and A.
-const char* const DROPPING[] = {"B", "UP", "DOWN", "LEFT", "L", "R", "MENU", "SELECT", "Y", "VOLUP", "VOLDOWN", "CLICK"};
+const char* const DROPPING[] = {"B",    "UP",     "DOWN", "LEFT",  "L",       "R",
+                                "MENU", "SELECT", "Y",    "VOLUP", "VOLDOWN", "CLICK"};
 
 TEST_F(Commands, NewAsksAboutChangesAndActsOnEachAnswer)
 {
@@ -73,7 +74,8 @@ TEST_F(Commands, NewAsksAboutChangesAndActsOnEachAnswer)
         bool kept = answer == "A";  // the changed document is still the one edited
         std::remove(at("txt/newfile.txt").c_str());
         std::string script = boot() + "dump empty.txt\n" + modify() + "dump changed.txt\n" + key("X") +
-                             "shot question.png\n" + key(answer) + NOTICE + "dump after.txt\nshot after.png\nwait 10\n";
+                             "shot question.png\n" + key(answer) + NOTICE +
+                             "dump after.txt\nshot after.png\nwait 10\n";
         replay_result r = run(script);
         EXPECT_EQ(r.status, 3);
         EXPECT_TRUE(question_shown(shot("question.png")));
@@ -84,7 +86,8 @@ TEST_F(Commands, NewAsksAboutChangesAndActsOnEachAnswer)
         }
         EXPECT_EQ(file_read(at("after.txt")), file_read(at(kept ? "changed.txt" : "empty.txt")));
         EXPECT_EQ(r.log, saved ? "sleep 1\nexit 3\n" : "exit 3\n");
-        EXPECT_TRUE(background_is(shot("after.png"), picture("editor.png"))) << "New always returns to the editor";
+        EXPECT_TRUE(background_is(shot("after.png"), picture("editor.png")))
+            << "New always returns to the editor";
     }
 }
 
@@ -96,8 +99,9 @@ TEST_F(Commands, ExitAsksAboutChangesThenForX)
     for (const std::string& answer : answers) {
         SCOPED_TRACE(answer);
         std::remove(at("txt/newfile.txt").c_str());
-        std::string script = boot() + modify() + from_new_to(7) + key("X") + "shot question.png\n" + key(answer) +
-                             NOTICE + "shot exit.png\n" + key("X") + "wait 100\nshot menu.png\nwait 10\n";
+        std::string script = boot() + modify() + from_new_to(7) + key("X") + "shot question.png\n" +
+                             key(answer) + NOTICE + "shot exit.png\n" + key("X") +
+                             "wait 100\nshot menu.png\nwait 10\n";
         replay_result r = run(script);
         EXPECT_TRUE(question_shown(shot("question.png")));
         if (answer == "A") {
@@ -122,7 +126,8 @@ TEST_F(Commands, ExitAnsweredWithAnythingButXStaysInTheMenu)
         replay_result r = run(boot() + from_new_to(7) + key("X") + "shot asked.png\n" + key(answer, 20, 100) +
                               "shot after.png\nwait 10\n");
         EXPECT_EQ(r.status, 3);
-        EXPECT_TRUE(notice_shown(shot("asked.png"), "Press X to exit !", RED)) << "an unchanged document is not asked about";
+        EXPECT_TRUE(notice_shown(shot("asked.png"), "Press X to exit !", RED))
+            << "an unchanged document is not asked about";
         EXPECT_EQ(menu_selected(shot("after.png")), 7);
         EXPECT_TRUE(background_is(shot("after.png"), picture("menu.png")));
         EXPECT_EQ(r.log, "exit 3\n");
@@ -162,8 +167,8 @@ TEST_F(Commands, UnchangedDocumentIsNeverAskedAbout)
 
 TEST_F(Commands, SavingANewDocumentWithoutAFileAsksNothingAndClearsTheNewFlag)
 {
-    std::string script = boot() + modify() + from_new_to(4) + key("X") + "shot saved.png\n" + NOTICE + key("X") +
-                         NOTICE + "shot again.png\ndump doc.txt\nwait 10\n";
+    std::string script = boot() + modify() + from_new_to(4) + key("X") + "shot saved.png\n" + NOTICE +
+                         key("X") + NOTICE + "shot again.png\ndump doc.txt\nwait 10\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
     EXPECT_TRUE(notice_shown(shot("saved.png"), "File saved !", YELLOW));
@@ -182,7 +187,11 @@ TEST_F(Commands, OverwriteQuestionForANewDocumentWhoseFileExists)
         const char* answer;
         bool written;
         bool menu_open; // A cancels without waiting for its release: it leaves the menu too
-    } cases[] = {{"X", true, true}, {"B", false, true}, {"A", false, false}, {"UP", false, true}, {"MENU", false, true}};
+    } cases[] = {{"X", true, true},
+                 {"B", false, true},
+                 {"A", false, false},
+                 {"UP", false, true},
+                 {"MENU", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         ASSERT_TRUE(file_write(at("txt/old.txt"), "old\n"));
@@ -272,8 +281,8 @@ TEST_F(Commands, FailedSaveInsideTheQuestionStopsTheCommand)
     config("kio_txtdir=" + at("plain") + "\n");
     for (int item : {2, 3, 7}) {
         SCOPED_TRACE(item);
-        replay_result r = run(boot() + modify() + from_new_to(item) + key("X") + key("X") + "shot failed.png\n" +
-                              NOTICE + "shot after.png\ndump after.txt\nwait 10\n");
+        replay_result r = run(boot() + modify() + from_new_to(item) + key("X") + key("X") +
+                              "shot failed.png\n" + NOTICE + "shot after.png\ndump after.txt\nwait 10\n");
         EXPECT_EQ(r.status, 3);
         EXPECT_TRUE(notice_shown(shot("failed.png"), "Can't save file !", RED));
         EXPECT_EQ(file_read(at("after.txt")).substr(0, 3), " \r\n") << "the changes are kept";
@@ -290,9 +299,9 @@ TEST_F(Commands, SavingALoadedDocumentWritesAtOnce)
 {
     ASSERT_TRUE(file_write(at("txt/a.txt"), "hello\n"));
     // Load a.txt (entry 1 after ".."), change it, save over it: no question.
-    replay_result r = run(boot() + key("DOWN") + key("X", 20, 100) + key("DOWN") + key("X") + NOTICE + key("B") +
-                          key("MENU", 20, 100) + key("DOWN") + key("X") + "shot saved.png\n" + NOTICE +
-                          "dump doc.txt\n");
+    replay_result r =
+        run(boot() + key("DOWN") + key("X", 20, 100) + key("DOWN") + key("X") + NOTICE + key("B") +
+            key("MENU", 20, 100) + key("DOWN") + key("X") + "shot saved.png\n" + NOTICE + "dump doc.txt\n");
     EXPECT_EQ(r.status, 3);
     EXPECT_TRUE(notice_shown(shot("saved.png"), "File saved !", YELLOW));
     EXPECT_EQ(r.log, "sleep 1\nsleep 1\nexit 3\n");

@@ -8,7 +8,7 @@
 namespace {
 
 class Help : public ShellTest {
-protected:
+  protected:
     // Writes a help.txt of n lines "line 00", "line 01", ...
     std::vector<std::string> numbered_help(int n, const char* format = "line %02d")
     {
@@ -57,7 +57,12 @@ TEST_F(Help, PagesMoveByTwentyFourOnlyWhenTwentyFiveLinesFollow)
         std::vector<step> steps;
     } cases[] = {
         {50,
-         {{"", 0}, {key("RIGHT"), 24}, {key("RIGHT"), 48}, {key("RIGHT"), 48}, {key("LEFT"), 24}, {key("LEFT"), 0},
+         {{"", 0},
+          {key("RIGHT"), 24},
+          {key("RIGHT"), 48},
+          {key("RIGHT"), 48},
+          {key("LEFT"), 24},
+          {key("LEFT"), 0},
           {key("UP"), 0}}},
         {50, {{key("DOWN") + key("DOWN") + key("DOWN") + key("DOWN") + key("DOWN"), 5}, {key("LEFT"), 0}}},
         {49, {{key("RIGHT"), 24}, {key("RIGHT"), 24}, {key("DOWN"), 25}}},
@@ -101,12 +106,13 @@ TEST_F(Help, TouchZonesScrollLinesAndMiddleSwipesTurnPages)
         {"pen 100 230\nwait 3\n", 3},
         {"lift\nwait 60\n", 3},
         {"pen 100 5\nwait 2\nlift\nwait 60\n", 1},
-        {swipe(100, 150, 100, 60), 0},   // up, lifted in the middle: back, to 0
-        {swipe(100, 60, 100, 150), 24},  // down: on
-        {swipe(60, 100, 200, 100), 48},  // right: on
-        {swipe(200, 100, 60, 100), 24},  // left: back
+        {swipe(100, 150, 100, 60), 0},  // up, lifted in the middle: back, to 0
+        {swipe(100, 60, 100, 150), 24}, // down: on
+        {swipe(60, 100, 200, 100), 48}, // right: on
+        {swipe(200, 100, 60, 100), 24}, // left: back
         {touch(100, 100), 24},
-        {"pen 100 150\nwait 20\npen 100 5\nwait 1\nlift\nwait 60\n", 23}, // lifted in the top zone: only the held line
+        {"pen 100 150\nwait 20\npen 100 5\nwait 1\nlift\nwait 60\n",
+         23}, // lifted in the top zone: only the held line
         {"pen 100 60\nwait 20\npen 100 235\nwait 1\nlift\nwait 60\n", 24}, // and in the bottom zone
     };
     std::string script = open_help();
@@ -121,9 +127,9 @@ TEST_F(Help, TouchZonesScrollLinesAndMiddleSwipesTurnPages)
 TEST_F(Help, ReopensOnTheLineItWasLeftAt)
 {
     std::vector<std::string> lines = numbered_help(50);
-    replay_result r = run(open_help() + key("RIGHT") + key("DOWN") + key("MENU", 20, 100) + "shot menu.png\n" +
-                          key("X", 20, 100) + "shot again.png\n" + key("A") + key("B") + key("X") + "shot keys.png\n" +
-                          key("MENU") + "shot left.png\nwait 10\n");
+    replay_result r = run(open_help() + key("RIGHT") + key("DOWN") + key("MENU", 20, 100) +
+                          "shot menu.png\n" + key("X", 20, 100) + "shot again.png\n" + key("A") + key("B") +
+                          key("X") + "shot keys.png\n" + key("MENU") + "shot left.png\nwait 10\n");
     EXPECT_EQ(r.status, 3);
     EXPECT_TRUE(background_is(shot("menu.png"), picture("menu.png")));
     EXPECT_EQ(menu_selected(shot("menu.png")), 1);
@@ -139,7 +145,8 @@ TEST_F(Help, LinesAreCutAtFiftyThreeAndAtTheirFirstCarriageReturn)
     ASSERT_TRUE(file_write(at("help.txt"), sixty + "\nab\rcd\r\nend\r\n" + long_line + "\nlast\n"));
     replay_result r = run(open_help() + "shot cut.png\nwait 10\n");
     EXPECT_EQ(r.status, 3);
-    std::vector<std::string> want = {sixty.substr(0, 53), "ab", "end", std::string(53, 'x'), std::string(53, 'x'), "last"};
+    std::vector<std::string> want = {sixty.substr(0, 53),  "ab",  "end", std::string(53, 'x'),
+                                     std::string(53, 'x'), "last"};
     expect_top("cut.png", want, 0);
 }
 
@@ -155,8 +162,9 @@ TEST_F(Help, MissingOrEmptyHelpFile)
         if (!c.missing) {
             ASSERT_TRUE(file_write(at("help.txt"), ""));
         }
-        replay_result r = run(open_help() + "shot open.png\n" + key("DOWN") + key("RIGHT") + "shot moved.png\n" +
-                              key("MENU", 20, 100) + key("X", 20, 100) + "shot again.png\nwait 10\n");
+        replay_result r =
+            run(open_help() + "shot open.png\n" + key("DOWN") + key("RIGHT") + "shot moved.png\n" +
+                key("MENU", 20, 100) + key("X", 20, 100) + "shot again.png\nwait 10\n");
         EXPECT_EQ(r.status, 3);
         expect_top("open.png", c.rows, 0);
         expect_top("moved.png", c.rows, 0);
@@ -179,8 +187,9 @@ TEST_F(Help, OpensFromTheEditorInItsOwnFontAndReturnsThere)
 {
     std::vector<std::string> lines = numbered_help(30);
     config("kio_font_size=6\nscreen_w=40\nscreen_h=15\n");
-    replay_result r = run(boot() + key("A", 20, 100) + "press L\nwait 10\n" + key("MENU") + "release L\nwait 100\n" +
-                          "shot help.png\n" + key("MENU", 20, 100) + "shot editor.png\nwait 10\n");
+    replay_result r =
+        run(boot() + key("A", 20, 100) + "press L\nwait 10\n" + key("MENU") + "release L\nwait 100\n" +
+            "shot help.png\n" + key("MENU", 20, 100) + "shot editor.png\nwait 10\n");
     EXPECT_EQ(r.status, 3);
     expect_top("help.png", lines, 0);
     EXPECT_TRUE(background_is(shot("editor.png"), picture("editor.png")));

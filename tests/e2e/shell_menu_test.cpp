@@ -19,8 +19,8 @@ TEST_F(Menu, SelectionStartsOnNewAndWrapsAtBothEnds)
         const char* keys; // pressed one after the other
         int selected;     // item shown in cyan afterwards
     } steps[] = {
-        {"", 2}, {"UP", 1}, {"UP", 0}, {"UP", 7}, {"DOWN", 0}, {"DOWN", 1}, {"UP", 0},
-        {"UP", 7}, {"UP", 6}, {"DOWN DOWN DOWN", 1},
+        {"", 2},     {"UP", 1}, {"UP", 0}, {"UP", 7}, {"DOWN", 0},
+        {"DOWN", 1}, {"UP", 0}, {"UP", 7}, {"UP", 6}, {"DOWN DOWN DOWN", 1},
     };
     std::string script = boot();
     int n = 0;
@@ -40,7 +40,8 @@ TEST_F(Menu, SelectionStartsOnNewAndWrapsAtBothEnds)
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.log, "exit 3\n");
     for (int i = 0; i < n; i++)
-        EXPECT_EQ(menu_selected(shot("step" + std::to_string(i) + ".png")), steps[i].selected) << "step " << i;
+        EXPECT_EQ(menu_selected(shot("step" + std::to_string(i) + ".png")), steps[i].selected)
+            << "step " << i;
 }
 
 TEST_F(Menu, AOrMenuLeavesFromAnyItemAndTheNextVisitSelectsTheSame)
@@ -92,7 +93,8 @@ TEST_F(Menu, FieldShowsTheLastThirtyNineCharactersAndACursorWhenSelected)
     std::string name = text_dir + "/newfile.txt";
     ASSERT_EQ(name.size(), 45u);
 
-    replay_result r = run(boot() + "shot plain.png\n" + key("UP") + key("UP") + "shot selected.png\nwait 10\n");
+    replay_result r =
+        run(boot() + "shot plain.png\n" + key("UP") + key("UP") + "shot selected.png\nwait 10\n");
     EXPECT_EQ(r.status, 3);
     std::string tail = name.substr(45 - 39);
     std::string why;
@@ -112,10 +114,11 @@ TEST_F(Menu, FileNameIsTypedOnTheKeyboardAndSavedInsideTheTextDirectory)
     script += osk_key(KEY_BACKSPACE, t);
     script += osk_type("xt!", t);
     script += osk_key(KEY_BACKSPACE, t);
-    script += key("MENU", 20, 100) + "shot hidden.png\n";    // hides the keyboard only
-    script += key("X") + "shot x.png\n";                      // X on "File: ": nothing
-    script += key("B") + "shot b.png\n";                      // B on "File: ": one character less
-    script += key("SELECT") + "shot shown.png\n" + key("SELECT", 20, 100) + "shot select.png\n"; // SELECT hides it too
+    script += key("MENU", 20, 100) + "shot hidden.png\n"; // hides the keyboard only
+    script += key("X") + "shot x.png\n";                  // X on "File: ": nothing
+    script += key("B") + "shot b.png\n";                  // B on "File: ": one character less
+    script += key("SELECT") + "shot shown.png\n" + key("SELECT", 20, 100) +
+              "shot select.png\n"; // SELECT hides it too
     script += menu_choose(0, 4) + "wait " + std::to_string(NOTICE_MS) + "\nshot saved.png\nwait 10\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
@@ -143,7 +146,7 @@ TEST_F(Menu, FileNameIsTypedOnTheKeyboardAndSavedInsideTheTextDirectory)
 TEST_F(Menu, AccentedLettersGoIntoTheNameAsLatin1Bytes)
 {
     osk_typist t = typist(osk_held_pace);
-    std::string name = "\xE9t\xE9 \xC9\xBC\xA3";  // small and capital e acute, 1/4, pound
+    std::string name = "\xE9t\xE9 \xC9\xBC\xA3"; // small and capital e acute, 1/4, pound
     std::string script = boot() + key("UP") + key("UP") + key("SELECT");
     script += osk_key(KEY_CLEAR, t);
     script += osk_type(name, t);
@@ -179,7 +182,8 @@ TEST_F(Menu, NameTakesNoCharacterPastFiveHundredTen)
     std::string full = name + "abcde";
     ASSERT_EQ(full.size(), 510u);
     std::string why;
-    EXPECT_TRUE(text_shown(shot("field.png"), 50, 10, padded(full.substr(510 - 39) + "_", 41), CYAN, &why)) << why;
+    EXPECT_TRUE(text_shown(shot("field.png"), 50, 10, padded(full.substr(510 - 39) + "_", 41), CYAN, &why))
+        << why;
     EXPECT_TRUE(file_exists(full)) << "saved under the 510-character name";
     EXPECT_EQ(r.log, "sleep 1\nexit 3\n");
 }
@@ -191,7 +195,8 @@ TEST_F(Menu, HoldingBDeletesOnceAndThenEveryRepeat)
         int deleted;
     } cases[] = {{60, 1}, {200, 2}, {400, 3}};
     for (const auto& c : cases) {
-        replay_result r = run(boot() + key("UP") + key("UP") + key("B", c.hold_ms) + "shot held.png\nwait 10\n");
+        replay_result r =
+            run(boot() + key("UP") + key("UP") + key("B", c.hold_ms) + "shot held.png\nwait 10\n");
         EXPECT_EQ(r.status, 3);
         std::string name = dir + "/txt/newfile.txt";
         name = name.substr(0, name.size() - c.deleted);
@@ -223,10 +228,9 @@ TEST_F(Menu, PenRestingOnAnItemHighlightsItAndATapActsAsX)
 TEST_F(Menu, BActsAsXExceptOnTheFileName)
 {
     // B on "Back" leaves; B on "Help" opens the viewer.
-    replay_result r = run(boot() + key("DOWN") + key("DOWN") + key("DOWN") +
-                          key("DOWN") + key("B", 20, 100) + "shot back.png\n" + key("MENU", 20, 100) +
-                          key("UP") + key("UP") + key("UP") + key("UP") + key("UP") + key("B", 20, 100) +
-                          "shot help.png\nwait 10\n");
+    replay_result r = run(boot() + key("DOWN") + key("DOWN") + key("DOWN") + key("DOWN") + key("B", 20, 100) +
+                          "shot back.png\n" + key("MENU", 20, 100) + key("UP") + key("UP") + key("UP") +
+                          key("UP") + key("UP") + key("B", 20, 100) + "shot help.png\nwait 10\n");
     EXPECT_EQ(r.status, 3);
     EXPECT_TRUE(background_is(shot("back.png"), picture("editor.png")));
     EXPECT_TRUE(background_is(shot("help.png"), picture("help.png")));

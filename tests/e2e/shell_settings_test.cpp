@@ -10,7 +10,7 @@
 namespace {
 
 class Settings : public ShellTest {
-protected:
+  protected:
     // The numbers of the config file, by key.
     std::map<std::string, std::string> saved()
     {
@@ -75,15 +75,17 @@ TEST_F(Settings, FirstVisitShowsTheDefaultsWithSaveSelected)
     shot_image s = shot("first.png");
     EXPECT_TRUE(background_is(s, picture("help.png")));
     EXPECT_EQ(settings_selected(s), SAVE_ITEM);
-    const char* labels[] = {"Cursor     : ", "Width      : ", "Height     : ", "Word wrap  : ", "Wrap width : ",
-                            "Text color : ", "Back color : ", "Font size  : ", "Dos mode   : ", "Expand tab : ",
-                            "Tab size   : ", "Transparent: ", "Load settings", "Save settings", "Reset settings",
-                            "Back to Menu"};
+    const char* labels[] = {
+        "Cursor     : ", "Width      : ", "Height     : ",  "Word wrap  : ", "Wrap width : ", "Text color : ",
+        "Back color : ", "Font size  : ", "Dos mode   : ",  "Expand tab : ", "Tab size   : ", "Transparent: ",
+        "Load settings", "Save settings", "Reset settings", "Back to Menu"};
     for (int i = 0; i < 16; i++) {
         std::string why;
-        EXPECT_TRUE(text_shown(s, 10, ITEM_Y[i], labels[i], i == SAVE_ITEM ? CYAN : WHITE, &why)) << labels[i] << why;
+        EXPECT_TRUE(text_shown(s, 10, ITEM_Y[i], labels[i], i == SAVE_ITEM ? CYAN : WHITE, &why))
+            << labels[i] << why;
     }
-    const char* values[] = {"only on text", "53", "24", "yes", "53", "black", "image", "6x10", "yes", "no", "4", "yes"};
+    const char* values[] = {"only on text", "53",   "24",  "yes", "53", "black",
+                            "image",        "6x10", "yes", "no",  "4",  "yes"};
     for (int i = 0; i < 12; i++)
         value_shown(s, i, values[i], i == 5 ? 0x000000 : WHITE);
 }
@@ -91,7 +93,8 @@ TEST_F(Settings, FirstVisitShowsTheDefaultsWithSaveSelected)
 TEST_F(Settings, UpAndDownWrapAround)
 {
     std::string script = open_settings() + go(SAVE_ITEM, 0) + "shot top.png\n" + key("UP") + "shot up.png\n" +
-                         key("DOWN") + "shot down.png\n" + key("UP") + key("UP") + "shot above.png\nwait 10\n";
+                         key("DOWN") + "shot down.png\n" + key("UP") + key("UP") +
+                         "shot above.png\nwait 10\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(settings_selected(shot("top.png")), 0);
@@ -132,9 +135,15 @@ TEST_F(Settings, EveryItemStepsOrTogglesWithinItsRange)
         {9, "expand_tab=0\n", "B", {{"expand_tab", "1"}}},
         {11, "transparent=1\n", "X", {{"transparent", "0"}}},
         // The font sets the text area to its bounds and leaves the wrap width.
-        {7, "kio_font_size=6\n", "RIGHT", {{"kio_font_size", "7"}, {"screen_w", "20"}, {"screen_h", "10"}, {"wrap_w", "53"}}},
+        {7,
+         "kio_font_size=6\n",
+         "RIGHT",
+         {{"kio_font_size", "7"}, {"screen_w", "20"}, {"screen_h", "10"}, {"wrap_w", "53"}}},
         {7, "kio_font_size=0\n", "LEFT", {{"kio_font_size", "7"}, {"screen_w", "20"}, {"screen_h", "10"}}},
-        {7, "kio_font_size=7\nscreen_w=20\nscreen_h=10\n", "X", {{"kio_font_size", "0"}, {"screen_w", "53"}, {"screen_h", "24"}}},
+        {7,
+         "kio_font_size=7\nscreen_w=20\nscreen_h=10\n",
+         "X",
+         {{"kio_font_size", "0"}, {"screen_w", "53"}, {"screen_h", "24"}}},
         {7, "kio_font_size=2\n", "B", {{"kio_font_size", "1"}, {"screen_w", "40"}, {"screen_h", "30"}}},
     };
     for (const auto& c : cases) {
@@ -184,8 +193,9 @@ TEST_F(Settings, LoadReplacesTheScreenValuesOnlyWhenTheFileReads)
 
     // Without one: the change stays, and MENU puts it in force.
     std::remove(at("inkquill.cfg").c_str());
-    r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + go(1, 12) + key("X") + "shot failed.png\n" + NOTICE +
-            "shot kept.png\n" + key("MENU", 20, 100) + key("X", 20, 100) + "shot reopened.png\n" + save_from(12));
+    r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + go(1, 12) + key("X") + "shot failed.png\n" +
+            NOTICE + "shot kept.png\n" + key("MENU", 20, 100) + key("X", 20, 100) + "shot reopened.png\n" +
+            save_from(12));
     EXPECT_EQ(r.status, 3);
     EXPECT_TRUE(text_shown(shot("failed.png"), 170, 80, "Can't load config file !", RED, &why)) << why;
     value_shown(shot("kept.png"), 1, "20");
@@ -197,7 +207,8 @@ TEST_F(Settings, SaveThatCannotWriteStillPutsTheValuesInForce)
 {
     ASSERT_EQ(mkdir(at("inkquill.cfg").c_str(), 0755), 0); // cannot be replaced by a file
     replay_result r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + go(1, SAVE_ITEM) + key("X") +
-                          "shot failed.png\n" + NOTICE + key("A", 20, 100) + key("X", 20, 100) + "shot reopened.png\nwait 10\n");
+                          "shot failed.png\n" + NOTICE + key("A", 20, 100) + key("X", 20, 100) +
+                          "shot reopened.png\nwait 10\n");
     EXPECT_EQ(r.status, 3);
     std::string why;
     EXPECT_TRUE(text_shown(shot("failed.png"), 170, 80, "Can't save config file !", RED, &why)) << why;
@@ -217,8 +228,9 @@ TEST_F(Settings, ResetPutsTheDefaultsOnScreenAndInForceWithoutTouchingTheFile)
         if (with_file)
             config(cfg);
         // Reset with the item, then leave with A: the reset is in force already.
-        replay_result r = run(open_settings() + key("DOWN") + key("X") + "shot notice.png\n" + NOTICE +
-                              "shot reset.png\n" + key("A", 20, 100) + key("X", 20, 100) + "shot reopened.png\nwait 10\n");
+        replay_result r =
+            run(open_settings() + key("DOWN") + key("X") + "shot notice.png\n" + NOTICE + "shot reset.png\n" +
+                key("A", 20, 100) + key("X", 20, 100) + "shot reopened.png\nwait 10\n");
         EXPECT_EQ(r.status, 3);
         std::string why;
         EXPECT_TRUE(text_shown(shot("notice.png"), 170, 80, "Reset settings !", RED, &why)) << why;
@@ -238,8 +250,8 @@ TEST_F(Settings, RAnywhereResetsAndLeavesToTheMenu)
 {
     ASSERT_EQ(mkdir(at("other").c_str(), 0755), 0);
     config("screen_w=40\nwrap_mode=1\nkio_txtdir=" + at("other/") + "\n");
-    replay_result r = run(open_settings() + go(SAVE_ITEM, 3) + key("X") + key("R") + "shot notice.png\n" + NOTICE +
-                          "shot menu.png\n" + key("X", 20, 100) + save_from(3));
+    replay_result r = run(open_settings() + go(SAVE_ITEM, 3) + key("X") + key("R") + "shot notice.png\n" +
+                          NOTICE + "shot menu.png\n" + key("X", 20, 100) + save_from(3));
     EXPECT_EQ(r.status, 3);
     std::string why;
     EXPECT_TRUE(text_shown(shot("notice.png"), 170, 80, "Reset settings !", RED, &why)) << why;
@@ -267,8 +279,8 @@ TEST_F(Settings, ADropsTheChangesMenuAndBackToMenuApplyThem)
         SCOPED_TRACE(c.width);
         std::remove(at("inkquill.cfg").c_str());
         // Leave, check the menu is up, come back and save what is in force.
-        replay_result r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + c.leave + "shot menu.png\n" +
-                              key("X", 20, 100) + "shot back.png\n");
+        replay_result r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + c.leave +
+                              "shot menu.png\n" + key("X", 20, 100) + "shot back.png\n");
         EXPECT_EQ(r.status, 3);
         EXPECT_TRUE(background_is(shot("menu.png"), picture("menu.png")));
         // The screen reopens on the item it was left from.
@@ -284,17 +296,18 @@ TEST_F(Settings, LeavingDoesNotTakeTheCursorColumnAsTheDesiredColumn)
     // column 15, where B types a space.
     ASSERT_TRUE(file_write(at("txt/lines.txt"), "aaaaaaaaaaaaaaaaaaaa\nbbbbb\ncccccccccccccccccccc\n"));
     std::string load = boot() + key("DOWN") + key("X", 20, 100) + key("DOWN") + key("X") + NOTICE;
-    std::string to_col15 = "press L\nwait 10\n" + key("RIGHT") + "release L\nwait 60\n" + key("LEFT") + key("LEFT") +
-                           key("LEFT") + key("LEFT") + key("LEFT") + key("DOWN");
-    std::string visit = key("MENU", 20, 100) + key("DOWN") + key("DOWN") + key("X", 20, 100) + key("MENU", 20, 100) +
-                        key("A", 20, 100);
+    std::string to_col15 = "press L\nwait 10\n" + key("RIGHT") + "release L\nwait 60\n" + key("LEFT") +
+                           key("LEFT") + key("LEFT") + key("LEFT") + key("LEFT") + key("DOWN");
+    std::string visit = key("MENU", 20, 100) + key("DOWN") + key("DOWN") + key("X", 20, 100) +
+                        key("MENU", 20, 100) + key("A", 20, 100);
     for (bool visit_settings : {false, true}) {
         SCOPED_TRACE(visit_settings);
         replay_result r = run(load + to_col15 + (visit_settings ? visit : "") + key("DOWN") + key("B") +
                               "dump doc.txt\nwait 10\n");
         EXPECT_EQ(r.status, 3);
         std::string doc = file_read(at("doc.txt"));
-        EXPECT_NE(doc.find("\r\n" + std::string(15, 'c') + " " + std::string(5, 'c') + "\r\n"), std::string::npos)
+        EXPECT_NE(doc.find("\r\n" + std::string(15, 'c') + " " + std::string(5, 'c') + "\r\n"),
+                  std::string::npos)
             << doc;
     }
 }

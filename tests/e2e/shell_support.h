@@ -44,7 +44,7 @@ bool background_is(const shot_image& shot, const shot_image& picture);
 
 // A staged program directory for one test, removed afterwards.
 class ShellTest : public ProgramDirTest {
-protected:
+  protected:
     ShellTest() : ProgramDirTest("shell") {}
     // Runs a script in the program directory.
     replay_result run(const std::string& script);
@@ -53,5 +53,8 @@ protected:
     // One of the program's pictures ("menu.png"...).
     shot_image picture(const std::string& name);
     // Path inside the program directory.
-    std::string at(const std::string& rel) const { return dir + "/" + rel; }
+    std::string at(const std::string& rel) const
+    {
+        return dir + "/" + rel;
+    }
 };

@@ -9,9 +9,15 @@
 namespace {
 
 class Startup : public ::testing::Test {
-protected:
-    void SetUp() override { dir = stage_program_dir("startup"); }
-    void TearDown() override { tmp_dir_remove(dir); }
+  protected:
+    void SetUp() override
+    {
+        dir = stage_program_dir("startup");
+    }
+    void TearDown() override
+    {
+        tmp_dir_remove(dir);
+    }
     std::string dir;
 };
 
@@ -58,7 +64,8 @@ TEST_F(Startup, SplashShowsTheVersionText)
             bool in_text = x >= 140 && x < 140 + 5 * 6 && y >= 224 && y < 234;
             unsigned p = shot_pixel(shot, x, y);
             if (in_text)
-                grey += p == 0xA5A2A5 || p == 0xA0A0A0 || ((p >> 16) == ((p >> 8) & 0xFF) && ((p >> 16) & 0xF0) == 0xA0);
+                grey += p == 0xA5A2A5 || p == 0xA0A0A0 ||
+                        ((p >> 16) == ((p >> 8) & 0xFF) && ((p >> 16) & 0xF0) == 0xA0);
             else {
                 unsigned q = shot_pixel(splash, x, y);
                 int dr = (int)(p >> 16) - (int)(q >> 16);
@@ -142,8 +149,12 @@ TEST_F(Startup, MalformedScriptIsRefusedBeforeTheProgramStarts)
     struct {
         const char* script;
         const char* line;
-    } cases[] = {{"wait 10\njump 3\n", "line 2"}, {"press NOSUCH\n", "line 1"}, {"wait\n", "line 1"},
-                 {"# comment\n\nwait 5\nclock 3\n", "line 4"}, {"pen 10\n", "line 1"}, {"shot\n", "line 1"}};
+    } cases[] = {{"wait 10\njump 3\n", "line 2"},
+                 {"press NOSUCH\n", "line 1"},
+                 {"wait\n", "line 1"},
+                 {"# comment\n\nwait 5\nclock 3\n", "line 4"},
+                 {"pen 10\n", "line 1"},
+                 {"shot\n", "line 1"}};
     for (const auto& c : cases) {
         replay_result r = replay_run(dir, c.script);
         EXPECT_EQ(r.status, 2) << c.script;

@@ -97,8 +97,12 @@ static void run_step(int kind, std::mt19937& rng)
     case 22: {
         // The text area as the editor screen has it in font 0.
         const settings_record& st = active_settings;
-        const text_area area = {(320 - (int64_t)st.screen_w * 6) / 2, (240 - (int64_t)st.screen_h * 10) / 2, 6, 10,
-                                st.screen_w, st.screen_h};
+        const text_area area = {(320 - (int64_t)st.screen_w * 6) / 2,
+                                (240 - (int64_t)st.screen_h * 10) / 2,
+                                6,
+                                10,
+                                st.screen_w,
+                                st.screen_h};
         int x = int(rng() % 320);
         int y = int(rng() % 240);
         cursor_touch(x, y, area);

@@ -31,7 +31,7 @@ namespace {
 const int LOAD_LINE_MAX = MAX_LINE_LEN - 1; // longest line the loader builds
 
 class TextFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         dir = tmp_dir_make("text_file");
@@ -48,7 +48,10 @@ protected:
         tmp_dir_remove(dir);
     }
 
-    std::string path(const std::string& name) const { return dir + "/" + name; }
+    std::string path(const std::string& name) const
+    {
+        return dir + "/" + name;
+    }
 
     // Writes bytes to a file and loads it.
     int load(const std::string& bytes, const std::string& name = "in.txt")
@@ -127,7 +130,10 @@ struct load_case {
     const char* doc; // describe() of the loaded document
 };
 
-std::ostream& operator<<(std::ostream& out, const load_case& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const load_case& c)
+{
+    return out << c.name;
+}
 
 class Load : public TextFile, public ::testing::WithParamInterface<load_case> {};
 
@@ -159,7 +165,11 @@ const load_case load_cases[] = {
     {"TabExpanded", "\tx\t", 0, 1, 4, "    x    |"},
     {"TabStopZeroKeepsTheTab", "\tx", 0, 1, 0, "\tx|"},
     {"TabStopNegativeKeepsTheTab", "\tx", 0, 1, -3, "\tx|"},
-    {"ControlCodeIsASpace", "a\x07" "b\x1b" "c", 0, 0, 4, "a b c|"},
+    {"ControlCodeIsASpace",
+     "a\x07"
+     "b\x1b"
+     "c",
+     0, 0, 4, "a b c|"},
     {"NulIsASpaceAndTheRestStays", std::string("a\0b\0\n", 5), 0, 0, 4, "a b |"},
     {"ControlCodesAmidLongRuns", "abcdefghij\x01klmnopqrstu\tvwxyz0123456789\rend\x1f", 0, 1, 2,
      "abcdefghij klmnopqrstu  vwxyz0123456789|end |"},
@@ -184,7 +194,9 @@ const load_case load_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(TextFile, Load, ::testing::ValuesIn(load_cases),
-                         [](const ::testing::TestParamInfo<load_case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<load_case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // What does not fit in a loaded line continues on the next line; a line
 // of exactly the longest length is one line.
@@ -245,7 +257,10 @@ struct save_case {
     std::string bytes;
 };
 
-std::ostream& operator<<(std::ostream& out, const save_case& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const save_case& c)
+{
+    return out << c.name;
+}
 
 class Save : public TextFile, public ::testing::WithParamInterface<save_case> {};
 
@@ -280,7 +295,9 @@ const save_case save_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(TextFile, Save, ::testing::ValuesIn(save_cases),
-                         [](const ::testing::TestParamInfo<save_case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<save_case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(TextFile, SlotsWithoutRecordsSaveAsEmptyLines)
 {
@@ -309,7 +326,10 @@ struct load_save_case {
     std::string saved;
 };
 
-std::ostream& operator<<(std::ostream& out, const load_save_case& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const load_save_case& c)
+{
+    return out << c.name;
+}
 
 class LoadSave : public TextFile, public ::testing::WithParamInterface<load_save_case> {};
 
@@ -342,7 +362,9 @@ const load_save_case load_save_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(TextFile, LoadSave, ::testing::ValuesIn(load_save_cases),
-                         [](const ::testing::TestParamInfo<load_save_case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<load_save_case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Words longer than the wrap width are cut hard into several lines; loaded
 // and saved again they come back whole, so such files come back byte for
@@ -360,7 +382,8 @@ TEST_F(TextFile, LongWordsComeBackByteForByte)
         {"25 letters at width 10", 10, 0, "abcdefghijklmnopqrstuvwxy\n"},
         {"twice the width", 10, 0, "abcdefghijklmnopqrst\n"},
         {"a 60-character address at width 53", 53, 0, url + "\n"},
-        {"the address amid words", 53, 0, "The report is at " + url + " and the notes follow it on the next page.\n"},
+        {"the address amid words", 53, 0,
+         "The report is at " + url + " and the notes follow it on the next page.\n"},
         {"long and short words mixed", 10, 0, "ab cdefghijklmnopqrstu vw xxxxxxxxxxxxxxxxxxxxxxxxxxxxx yy\n"},
         {"a long word after a run of spaces", 10, 0, "aaaa   bbbbbbbbbbb\n"},
         {"Latin-1 letters", 10, 0, std::string(23, '\xe9') + " fin\n"},
@@ -553,7 +576,10 @@ struct save_failure_case {
     save_failure kind;
 };
 
-std::ostream& operator<<(std::ostream& out, const save_failure_case& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const save_failure_case& c)
+{
+    return out << c.name;
+}
 
 class SaveFailure : public TextFile, public ::testing::WithParamInterface<save_failure_case> {};
 
@@ -640,7 +666,9 @@ const save_failure_case save_failure_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(TextFile, SaveFailure, ::testing::ValuesIn(save_failure_cases),
-                         [](const ::testing::TestParamInfo<save_failure_case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<save_failure_case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A file the user may not write is refused, as opening it in place would be.
 TEST_F(TextFile, ReadOnlyFileIsNotReplaced)
@@ -674,7 +702,10 @@ struct load_failure_case {
     load_failure kind;
 };
 
-std::ostream& operator<<(std::ostream& out, const load_failure_case& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const load_failure_case& c)
+{
+    return out << c.name;
+}
 
 class LoadFailure : public TextFile, public ::testing::WithParamInterface<load_failure_case> {};
 
@@ -769,7 +800,9 @@ const load_failure_case load_failure_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(TextFile, LoadFailure, ::testing::ValuesIn(load_failure_cases),
-                         [](const ::testing::TestParamInfo<load_failure_case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<load_failure_case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Every allocation of a load may fail in turn; each failure gives 1 and the
 // old document, and with enough memory the load goes through.
@@ -852,7 +885,10 @@ std::string join_lines(const std::vector<std::string>& lines, const char* end)
     return out;
 }
 
-bool is_break(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool is_break(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
 
 // True when out is in with, at some runs of break characters inside the
 // line, the tail of the run written as one space (a soft break); every other
@@ -879,8 +915,8 @@ bool same_but_soft_breaks(const std::string& in, const std::string& out)
         bool at_end = run_end == in.size();
         if (got == run && out.compare(j, got, in, i, run) == 0) {
             // unchanged
-        } else if (!at_end && got >= 1 && got - 1 < run && out.compare(j, got - 1, in, i, got - 1) == 0
-                   && out[out_end - 1] == ' ') {
+        } else if (!at_end && got >= 1 && got - 1 < run && out.compare(j, got - 1, in, i, got - 1) == 0 &&
+                   out[out_end - 1] == ' ') {
             // a prefix of the run, then the soft break's space
         } else {
             return false;
@@ -988,8 +1024,9 @@ TEST_F(TextFile, RoundTripWithWrapOnlyTurnsSoftBreaksIntoSpaces)
             ASSERT_TRUE(once.size() >= end_len && once.compare(once.size() - end_len, end_len, end) == 0);
             ASSERT_EQ(out_lines.size(), in_lines.size());
             for (size_t k = 0; k < in_lines.size(); k++)
-                ASSERT_TRUE(same_but_soft_breaks(in_lines[k], out_lines[k]))
-                    << "line " << k + 1 << ":\n" << in_lines[k] << "\n" << out_lines[k];
+                ASSERT_TRUE(same_but_soft_breaks(in_lines[k], out_lines[k])) << "line " << k + 1 << ":\n"
+                                                                             << in_lines[k] << "\n"
+                                                                             << out_lines[k];
             ASSERT_EQ(text_load(path("in.txt").c_str()), 0);
             ASSERT_EQ(text_save(), 0);
             EXPECT_TRUE(file_read(path("in.txt")) == once) << "second round trip changed the file";

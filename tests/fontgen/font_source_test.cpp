@@ -16,7 +16,10 @@ namespace {
 
 struct temp_dir {
     std::string path = tmp_dir_make("fontsrc");
-    ~temp_dir() { tmp_dir_remove(path); }
+    ~temp_dir()
+    {
+        tmp_dir_remove(path);
+    }
 };
 
 bool gz_write(const std::string& path, const std::string& bytes)
@@ -126,10 +129,10 @@ std::string psf2_font(unsigned claimed_glyphs)
     }
     s += "A";
     s += (char)0xFF;
-    s += "\xC3\xA9\xE2\x82\xAC";  // e-acute, euro
+    s += "\xC3\xA9\xE2\x82\xAC"; // e-acute, euro
     s += (char)0xFF;
     s += (char)0xFE;
-    s += "e\xCC\x81";  // a sequence only
+    s += "e\xCC\x81"; // a sequence only
     s += (char)0xFF;
     return s;
 }
@@ -153,22 +156,27 @@ TEST(PsfRead, Psf2WideGlyphsAndUtf8Table)
     for (int g = 0; g < 3; g++)
         for (int y = 0; y < 5; y++)
             for (int x = 0; x < 10; x++)
-                EXPECT_EQ(src_pixel(f, g, x, y), x == 9 - g || (x == 0 && y == 0)) << g << ":" << x << "," << y;
+                EXPECT_EQ(src_pixel(f, g, x, y), x == 9 - g || (x == 0 && y == 0))
+                    << g << ":" << x << "," << y;
 }
 
 TEST(FontRead, BrokenFilesAreRefused)
 {
     temp_dir dir;
-    struct broken { const char* name; std::string bytes; int pcf; };
-    std::string psf2_short = psf2_font(300);                 // claims more glyphs than it holds
-    std::string psf1_short = psf1_font().substr(0, 500);     // glyphs cut off
+    struct broken {
+        const char* name;
+        std::string bytes;
+        int pcf;
+    };
+    std::string psf2_short = psf2_font(300);             // claims more glyphs than it holds
+    std::string psf1_short = psf1_font().substr(0, 500); // glyphs cut off
     std::string pcf_huge = std::string("\1fcp", 4);
-    put32(pcf_huge, 1000000);                                // absurd table count
+    put32(pcf_huge, 1000000); // absurd table count
     std::string pcf_tables = std::string("\1fcp", 4);
     put32(pcf_tables, 1);
-    put32(pcf_tables, 1 << 2);                               // a metrics table ...
+    put32(pcf_tables, 1 << 2); // a metrics table ...
     put32(pcf_tables, 0);
-    put32(pcf_tables, 4096);                                 // ... reaching past the end
+    put32(pcf_tables, 4096); // ... reaching past the end
     put32(pcf_tables, 24);
     const broken cases[] = {
         {"empty.psf", "", 0},
@@ -202,7 +210,8 @@ TEST(FontRead, DamagedRealFontsAreReadSafely)
     // Every damage either decodes or is refused; under the sanitizers no
     // read may leave the file's bytes.
     temp_dir dir;
-    const char* const files[] = {"/usr/share/fonts/X11/misc/6x10.pcf.gz", "/usr/share/consolefonts/Uni2-VGA8.psf.gz",
+    const char* const files[] = {"/usr/share/fonts/X11/misc/6x10.pcf.gz",
+                                 "/usr/share/consolefonts/Uni2-VGA8.psf.gz",
                                  "/usr/share/consolefonts/Uni2-TerminusBold24x12.psf.gz"};
     for (const char* file : files) {
         SCOPED_TRACE(file);
@@ -215,7 +224,7 @@ TEST(FontRead, DamagedRealFontsAreReadSafely)
         for (int round = 0; round < 120; round++) {
             std::string bytes(data.begin(), data.end());
             if (round % 3 == 0) {
-                bytes.resize(bytes.size() * (size_t)round / 120);  // cut short
+                bytes.resize(bytes.size() * (size_t)round / 120); // cut short
             } else {
                 for (int k = 0; k < 8; k++) {
                     seed = seed * 1103515245u + 12345u;
@@ -238,15 +247,20 @@ TEST(FontRead, DamagedRealFontsAreReadSafely)
 // One glyph of the BDF test font: its bounding box and rows, leftmost pixel first.
 struct bdf_glyph {
     unsigned code;
-    int w, h, xoff, yoff;       // BBX: size and offset from the origin on the baseline
+    int w, h, xoff, yoff; // BBX: size and offset from the origin on the baseline
     std::vector<std::string> rows;
 };
 
 const int BDF_WIDTH = 12, BDF_ASCENT = 8, BDF_DESCENT = 2;
 
 const bdf_glyph BDF_GLYPHS[] = {
-    {0x41, 12, 10, 0, -2, {"#..........#", ".##......##.", "..#.####.#..", "...##..##...", "....#..#....",
-                           "#.#.#..#.#.#", "###########.", ".#.#.#.#.#.#", "#...........", "...........#"}},
+    {0x41,
+     12,
+     10,
+     0,
+     -2,
+     {"#..........#", ".##......##.", "..#.####.#..", "...##..##...", "....#..#....", "#.#.#..#.#.#",
+      "###########.", ".#.#.#.#.#.#", "#...........", "...........#"}},
     {0x67, 9, 4, 3, -2, {"#.......#", ".#######.", "##.....##", "..#...#.."}},
     {0x2592, 7, 3, 2, 1, {"#.#.#.#", ".#.#.#.", "#.#.#.#"}},
 };
@@ -255,11 +269,13 @@ std::string bdf_font()
 {
     std::string s = "STARTFONT 2.1\nFONT -test-fixed-medium-r-normal--10-100-75-75-c-120-iso10646-1\n";
     s += "SIZE 10 75 75\nFONTBOUNDINGBOX 12 10 0 -2\n";
-    s += "STARTPROPERTIES 4\nFONT_ASCENT 8\nFONT_DESCENT 2\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\n";
+    s += "STARTPROPERTIES 4\nFONT_ASCENT 8\nFONT_DESCENT 2\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING "
+         "\"1\"\nENDPROPERTIES\n";
     s += "CHARS 3\n";
     for (const bdf_glyph& g : BDF_GLYPHS) {
         char head[200];
-        std::snprintf(head, sizeof head, "STARTCHAR u%04X\nENCODING %u\nSWIDTH 1000 0\nDWIDTH 12 0\nBBX %d %d %d %d\nBITMAP\n",
+        std::snprintf(head, sizeof head,
+                      "STARTCHAR u%04X\nENCODING %u\nSWIDTH 1000 0\nDWIDTH 12 0\nBBX %d %d %d %d\nBITMAP\n",
                       g.code, g.code, g.w, g.h, g.xoff, g.yoff);
         s += head;
         for (const std::string& row : g.rows) {
@@ -315,8 +331,10 @@ TEST(PcfRead, EveryLayoutOfTheFontCompilerDecodesAlike)
                 for (int y = 0; y < f.height; y++) {
                     for (int x = 0; x < f.width; x++) {
                         int gx = x - g.xoff, gy = y - top;
-                        int want = gx >= 0 && gy >= 0 && gx < g.w && gy < g.h && g.rows[(size_t)gy][(size_t)gx] == '#';
-                        EXPECT_EQ(src_pixel(f, index, x, y), want) << std::hex << g.code << std::dec << " at " << x << "," << y;
+                        int want = gx >= 0 && gy >= 0 && gx < g.w && gy < g.h &&
+                                   g.rows[(size_t)gy][(size_t)gx] == '#';
+                        EXPECT_EQ(src_pixel(f, index, x, y), want)
+                            << std::hex << g.code << std::dec << " at " << x << "," << y;
                     }
                 }
             }
@@ -325,4 +343,4 @@ TEST(PcfRead, EveryLayoutOfTheFontCompilerDecodesAlike)
     }
 }
 
-}  // namespace
+} // namespace

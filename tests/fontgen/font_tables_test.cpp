@@ -121,14 +121,19 @@ TEST(FontTables, AsciiIsVisibleAndSpaceIsBlank)
 
 TEST(FontTables, BytesTheLayoutsLeaveEmpty)
 {
-    struct range { int font; int lo; int hi; };
+    struct range {
+        int font;
+        int lo;
+        int hi;
+    };
     const range blank[] = {
-        {F6X10, 0x7F, 0xA0}, {F6X10, 0x00, 0x00}, {F8X8_1, 0x80, 0xA0}, {F8X8_1, 0x00, 0x00},
-        {F16X22, 0x00, 0x00}, {F16X22, 0xFF, 0xFF},  // code page 437 ends on a no-break space
+        {F6X10, 0x7F, 0xA0},  {F6X10, 0x00, 0x00},  {F8X8_1, 0x80, 0xA0}, {F8X8_1, 0x00, 0x00},
+        {F16X22, 0x00, 0x00}, {F16X22, 0xFF, 0xFF}, // code page 437 ends on a no-break space
     };
     for (const range& r : blank)
         for (int b = r.lo; b <= r.hi; b++)
-            EXPECT_EQ(ink(table_glyph(r.font, b)), 0) << font_table[r.font].name << " byte 0x" << std::hex << b;
+            EXPECT_EQ(ink(table_glyph(r.font, b)), 0)
+                << font_table[r.font].name << " byte 0x" << std::hex << b;
     // Everything else of the layouts shows something.
     for (int font = 0; font < FONT_COUNT; font++) {
         for (int b = 1; b < 256; b++) {
@@ -138,7 +143,8 @@ TEST(FontTables, BytesTheLayoutsLeaveEmpty)
             for (const range& r : blank)
                 expected_blank = expected_blank || (r.font == font && b >= r.lo && b <= r.hi);
             if (!expected_blank) {
-                EXPECT_GT(ink(table_glyph(font, b)), 0) << font_table[font].name << " byte 0x" << std::hex << b;
+                EXPECT_GT(ink(table_glyph(font, b)), 0)
+                    << font_table[font].name << " byte 0x" << std::hex << b;
             }
         }
     }
@@ -148,7 +154,8 @@ TEST(FontTables, VisibleSpaceMarkSitsLowInTheFamily)
 {
     for (int font : FAMILY) {
         SCOPED_TRACE(font_table[font].name);
-        picture mark = table_glyph(font, 0xA0), x = table_glyph(font, 'x'), underscore = table_glyph(font, '_');
+        picture mark = table_glyph(font, 0xA0), x = table_glyph(font, 'x'),
+                underscore = table_glyph(font, '_');
         ASSERT_GT(ink(mark), 0);
         EXPECT_NE(mark, underscore);
         int x_top = 0;
@@ -175,24 +182,54 @@ struct same_glyph {
 };
 
 const same_glyph SAME_AS_SOURCE[] = {
-    {F6X10, 'A', MISC_6X10, 'A'},       {F6X10, 0xE9, MISC_6X10, 0xE9},     {F6X10, 0xFF, MISC_6X10, 0xFF},
-    {F6X10, 0x01, MISC_6X10, 0x25C6},   {F6X10, 0x02, MISC_6X10, 0x2592},   {F6X10, 0x03, MISC_6X10, 0x2409},
-    {F6X10, 0x06, MISC_6X10, 0x240A},   {F6X10, 0x07, MISC_6X10, 0x00B0},   {F6X10, 0x09, MISC_6X10, 0x2424},
-    {F6X10, 0x0B, MISC_6X10, 0x2518},   {F6X10, 0x0D, MISC_6X10, 0x250C},   {F6X10, 0x0F, MISC_6X10, 0x253C},
-    {F6X10, 0x10, MISC_6X10, 0x23BA},   {F6X10, 0x12, MISC_6X10, 0x2500},   {F6X10, 0x14, MISC_6X10, 0x23BD},
-    {F6X10, 0x15, MISC_6X10, 0x251C},   {F6X10, 0x18, MISC_6X10, 0x252C},   {F6X10, 0x19, MISC_6X10, 0x2502},
-    {F6X10, 0x1A, MISC_6X10, 0x2264},   {F6X10, 0x1C, MISC_6X10, 0x03C0},   {F6X10, 0x1E, MISC_6X10, 0x00A3},
+    {F6X10, 'A', MISC_6X10, 'A'},
+    {F6X10, 0xE9, MISC_6X10, 0xE9},
+    {F6X10, 0xFF, MISC_6X10, 0xFF},
+    {F6X10, 0x01, MISC_6X10, 0x25C6},
+    {F6X10, 0x02, MISC_6X10, 0x2592},
+    {F6X10, 0x03, MISC_6X10, 0x2409},
+    {F6X10, 0x06, MISC_6X10, 0x240A},
+    {F6X10, 0x07, MISC_6X10, 0x00B0},
+    {F6X10, 0x09, MISC_6X10, 0x2424},
+    {F6X10, 0x0B, MISC_6X10, 0x2518},
+    {F6X10, 0x0D, MISC_6X10, 0x250C},
+    {F6X10, 0x0F, MISC_6X10, 0x253C},
+    {F6X10, 0x10, MISC_6X10, 0x23BA},
+    {F6X10, 0x12, MISC_6X10, 0x2500},
+    {F6X10, 0x14, MISC_6X10, 0x23BD},
+    {F6X10, 0x15, MISC_6X10, 0x251C},
+    {F6X10, 0x18, MISC_6X10, 0x252C},
+    {F6X10, 0x19, MISC_6X10, 0x2502},
+    {F6X10, 0x1A, MISC_6X10, 0x2264},
+    {F6X10, 0x1C, MISC_6X10, 0x03C0},
+    {F6X10, 0x1E, MISC_6X10, 0x00A3},
     {F6X10, 0x1F, MISC_6X10, 0x00B7},
-    {F8X8_1, 0x01, VGA8_SYMBOLS, 0x263A}, {F8X8_1, 0x03, VGA8_SYMBOLS, 0x2665}, {F8X8_1, 0x0E, VGA8_SYMBOLS, 0x266B},
-    {F8X8_1, 0x10, VGA8_SYMBOLS, 0x25B6}, {F8X8_1, 0x1E, VGA8_SYMBOLS, 0x25B2}, {F8X8_1, 0x7F, VGA8_SYMBOLS, 0x2302},
-    {F8X8_1, 0xE9, VGA8, 0xE9},           {F8X8_1, 'g', VGA8, 'g'},
-    {F8X8, 0xE9, VGA8, 0xE9},   {F8X8, 0x7F, VGA8, 0x0178}, {F8X8, 0x01, VGA8, 0x2409}, {F8X8, 0x0D, VGA8, 0x240D},
-    {F8X8, 0x18, VGA8_SYMBOLS, 0x2191}, {F8X8, 0x80, VGA8, 0x2500}, {F8X8, 0x81, VGA8, 0x2502},
-    {F8X8, 0x8A, VGA8, 0x253C}, {F8X8, 0x8B, VGA8_SYMBOLS, 0x2550}, {F8X8, 0x8D, VGA8_SYMBOLS, 0x2554},
+    {F8X8_1, 0x01, VGA8_SYMBOLS, 0x263A},
+    {F8X8_1, 0x03, VGA8_SYMBOLS, 0x2665},
+    {F8X8_1, 0x0E, VGA8_SYMBOLS, 0x266B},
+    {F8X8_1, 0x10, VGA8_SYMBOLS, 0x25B6},
+    {F8X8_1, 0x1E, VGA8_SYMBOLS, 0x25B2},
+    {F8X8_1, 0x7F, VGA8_SYMBOLS, 0x2302},
+    {F8X8_1, 0xE9, VGA8, 0xE9},
+    {F8X8_1, 'g', VGA8, 'g'},
+    {F8X8, 0xE9, VGA8, 0xE9},
+    {F8X8, 0x7F, VGA8, 0x0178},
+    {F8X8, 0x01, VGA8, 0x2409},
+    {F8X8, 0x0D, VGA8, 0x240D},
+    {F8X8, 0x18, VGA8_SYMBOLS, 0x2191},
+    {F8X8, 0x80, VGA8, 0x2500},
+    {F8X8, 0x81, VGA8, 0x2502},
+    {F8X8, 0x8A, VGA8, 0x253C},
+    {F8X8, 0x8B, VGA8_SYMBOLS, 0x2550},
+    {F8X8, 0x8D, VGA8_SYMBOLS, 0x2554},
     {F8X8, 0x95, VGA8_SYMBOLS, 0x256C},
-    {F8X14, 0xC9, VGA14, 0xC9}, {F8X14, 'g', VGA14, 'g'}, {F8X14, 0xB6, VGA14_SYMBOLS, 0xB6},
+    {F8X14, 0xC9, VGA14, 0xC9},
+    {F8X14, 'g', VGA14, 'g'},
+    {F8X14, 0xB6, VGA14_SYMBOLS, 0xB6},
     {F8X14, 0x1E, VGA14_SYMBOLS, 0x25B2},
-    {F8X16, 'g', VGA16, 'g'},   {F8X16, 0xDF, VGA16, 0xDF}, {F8X16, 0x10, VGA16_SYMBOLS, 0x25B6},
+    {F8X16, 'g', VGA16, 'g'},
+    {F8X16, 0xDF, VGA16, 0xDF},
+    {F8X16, 0x10, VGA16_SYMBOLS, 0x25B6},
     {F8X16, 0x0A, VGA16_SYMBOLS, 0x240A},
 };
 
@@ -208,9 +245,9 @@ TEST(FontTables, GlyphsAreTheSourceFontsCharacters)
 
 // Bytes of fonts fitted into a cell of another size: the shape is the source's.
 const same_glyph SAME_SHAPE_AS_SOURCE[] = {
-    {F8X10, 'A', VGA8, 'A'},        {F8X10, 0xE9, VGA8, 0xE9},        {F8X10, 'g', VGA8, 'g'},
-    {F16X22, 'A', TERMINUS, 'A'},   {F16X22, 'g', TERMINUS, 'g'},     {F16X22, 0xE9, TERMINUS, 0x0398},
-    {F16X22, 0x82, TERMINUS, 0xE9}, {F16X22, 0x9C, TERMINUS, 0xA3},   {F16X22, 0xE1, TERMINUS, 0xDF},
+    {F8X10, 'A', VGA8, 'A'},          {F8X10, 0xE9, VGA8, 0xE9},      {F8X10, 'g', VGA8, 'g'},
+    {F16X22, 'A', TERMINUS, 'A'},     {F16X22, 'g', TERMINUS, 'g'},   {F16X22, 0xE9, TERMINUS, 0x0398},
+    {F16X22, 0x82, TERMINUS, 0xE9},   {F16X22, 0x9C, TERMINUS, 0xA3}, {F16X22, 0xE1, TERMINUS, 0xDF},
     {F16X22, 0x01, TERMINUS, 0x263A}, {F16X22, 0x03, TERMINUS, 0xAE}, {F16X22, 0x06, TERMINUS, 0x20AC},
     {F16X22, 0xEC, TERMINUS, 0x221E},
 };
@@ -271,7 +308,8 @@ TEST(FontTables, LettersCanBeToldApart)
         for (size_t i = 0; i < letters.size(); i++)
             for (size_t j = i + 1; j < letters.size(); j++)
                 EXPECT_NE(table_glyph(font, letters[i]), table_glyph(font, letters[j]))
-                    << font_table[font].name << ": bytes 0x" << std::hex << letters[i] << " and 0x" << letters[j];
+                    << font_table[font].name << ": bytes 0x" << std::hex << letters[i] << " and 0x"
+                    << letters[j];
     }
 }
 
@@ -283,9 +321,9 @@ struct box_piece {
 
 // The pieces of each layout, by their Unicode meaning.
 const box_piece BOX_6X10[] = {
-    {0x0B, 1, 0, 1, 0}, {0x0C, 0, 1, 1, 0}, {0x0D, 0, 1, 0, 1}, {0x0E, 1, 0, 0, 1}, {0x0F, 1, 1, 1, 1},
-    {0x12, 0, 0, 1, 1}, {0x15, 1, 1, 0, 1}, {0x16, 1, 1, 1, 0}, {0x17, 1, 0, 1, 1}, {0x18, 0, 1, 1, 1},
-    {0x19, 1, 1, 0, 0},
+    {0x0B, 1, 0, 1, 0}, {0x0C, 0, 1, 1, 0}, {0x0D, 0, 1, 0, 1}, {0x0E, 1, 0, 0, 1},
+    {0x0F, 1, 1, 1, 1}, {0x12, 0, 0, 1, 1}, {0x15, 1, 1, 0, 1}, {0x16, 1, 1, 1, 0},
+    {0x17, 1, 0, 1, 1}, {0x18, 0, 1, 1, 1}, {0x19, 1, 1, 0, 0},
 };
 const box_piece BOX_FAMILY[] = {
     {0x80, 0, 0, 1, 1}, {0x81, 1, 1, 0, 0}, {0x82, 0, 1, 0, 1}, {0x83, 0, 1, 1, 0}, {0x84, 1, 0, 0, 1},
@@ -325,7 +363,7 @@ std::string blank_like(const std::string& s)
 void check_box_pieces(int font, const box_piece* pieces, int count, int h1, int v1, int h2, int v2)
 {
     const font_desc& f = font_table[font];
-    picture straight[3][2];  // [kind][0: horizontal line, 1: vertical line]
+    picture straight[3][2]; // [kind][0: horizontal line, 1: vertical line]
     straight[1][0] = table_glyph(font, h1);
     straight[1][1] = table_glyph(font, v1);
     if (h2 >= 0) {
@@ -339,9 +377,11 @@ void check_box_pieces(int font, const box_piece* pieces, int count, int h1, int 
         std::string left = column(g, 0), right = column(g, f.width - 1);
         std::string top = g[0], bottom = g[(size_t)f.height - 1];
         EXPECT_EQ(left, piece.left ? column(straight[piece.left][0], 0) : blank_like(left)) << show(g);
-        EXPECT_EQ(right, piece.right ? column(straight[piece.right][0], f.width - 1) : blank_like(right)) << show(g);
+        EXPECT_EQ(right, piece.right ? column(straight[piece.right][0], f.width - 1) : blank_like(right))
+            << show(g);
         EXPECT_EQ(top, piece.up ? straight[piece.up][1][0] : blank_like(top)) << show(g);
-        EXPECT_EQ(bottom, piece.down ? straight[piece.down][1][(size_t)f.height - 1] : blank_like(bottom)) << show(g);
+        EXPECT_EQ(bottom, piece.down ? straight[piece.down][1][(size_t)f.height - 1] : blank_like(bottom))
+            << show(g);
     }
 }
 
@@ -349,8 +389,10 @@ TEST(FontTables, BoxPiecesJoinTheirNeighbours)
 {
     check_box_pieces(F6X10, BOX_6X10, (int)(sizeof BOX_6X10 / sizeof BOX_6X10[0]), 0x12, 0x19, -1, -1);
     for (int font : FAMILY)
-        check_box_pieces(font, BOX_FAMILY, (int)(sizeof BOX_FAMILY / sizeof BOX_FAMILY[0]), 0x80, 0x81, 0x8B, 0x8C);
-    check_box_pieces(F16X22, BOX_CP437, (int)(sizeof BOX_CP437 / sizeof BOX_CP437[0]), 0xC4, 0xB3, 0xCD, 0xBA);
+        check_box_pieces(font, BOX_FAMILY, (int)(sizeof BOX_FAMILY / sizeof BOX_FAMILY[0]), 0x80, 0x81, 0x8B,
+                         0x8C);
+    check_box_pieces(F16X22, BOX_CP437, (int)(sizeof BOX_CP437 / sizeof BOX_CP437[0]), 0xC4, 0xB3, 0xCD,
+                     0xBA);
     // The straight lines themselves run edge to edge, and the double ones are two lines.
     for (int font : FAMILY) {
         EXPECT_EQ(table_glyph(font, 0x80)[0], std::string(8, '.'));
@@ -370,11 +412,16 @@ int coverage(int font, int byte)
 
 TEST(FontTables, ShadesAndBlocks)
 {
-    struct shade { int font; int byte; int lo; int hi; };
+    struct shade {
+        int font;
+        int byte;
+        int lo;
+        int hi;
+    };
     const shade shades[] = {
-        {F16X22, 0xB0, 15, 35}, {F16X22, 0xB1, 40, 60}, {F16X22, 0xB2, 65, 85}, {F16X22, 0xDB, 100, 100},
-        {F16X22, 0xDC, 50, 50}, {F16X22, 0xDD, 50, 50}, {F16X22, 0xDE, 50, 50}, {F16X22, 0xDF, 50, 50},
-        {F6X10, 0x02, 40, 60},
+        {F16X22, 0xB0, 15, 35},   {F16X22, 0xB1, 40, 60}, {F16X22, 0xB2, 65, 85},
+        {F16X22, 0xDB, 100, 100}, {F16X22, 0xDC, 50, 50}, {F16X22, 0xDD, 50, 50},
+        {F16X22, 0xDE, 50, 50},   {F16X22, 0xDF, 50, 50}, {F6X10, 0x02, 40, 60},
     };
     for (const shade& s : shades) {
         SCOPED_TRACE(std::string(font_table[s.font].name) + " byte " + std::to_string(s.byte));
@@ -401,4 +448,4 @@ TEST(FontTables, ShadesAndBlocks)
     }
 }
 
-}  // namespace
+} // namespace

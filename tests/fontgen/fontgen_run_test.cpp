@@ -13,13 +13,14 @@
 namespace {
 
 struct run_result {
-    int status;        // exit status, -1 when it did not run
-    std::string err;   // its standard error
+    int status;      // exit status, -1 when it did not run
+    std::string err; // its standard error
 };
 
 run_result run_fontgen(const std::string& dir, const std::string& extra)
 {
-    std::string command = std::string(IQ_FONTGEN_BIN) + " " + dir + "/glyphs.cpp " + dir + " " + extra + " 2>" + dir + "/err.txt";
+    std::string command = std::string(IQ_FONTGEN_BIN) + " " + dir + "/glyphs.cpp " + dir + " " + extra +
+                          " 2>" + dir + "/err.txt";
     int status = std::system(command.c_str());
     run_result r;
     r.status = status == -1 || !WIFEXITED(status) ? -1 : WEXITSTATUS(status);
@@ -81,4 +82,4 @@ TEST(FontgenRun, ABrokenFontFileFailsTheBuild)
     tmp_dir_remove(dir);
 }
 
-}  // namespace
+} // namespace

@@ -11,7 +11,7 @@ namespace {
 // The poll keeps state for the whole run: every test releases what it holds
 // and lets the gesture machine settle, so each starts from rest.
 class Pad : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         sys_script_reset(1000);
@@ -33,7 +33,7 @@ protected:
 };
 
 struct button_step {
-    int type;          // event given before the poll
+    int type; // event given before the poll
     int button;
     uint32_t expected; // buttons reported by that poll
 };
@@ -43,12 +43,12 @@ TEST_F(Pad, ButtonsAndDiagonalsFoldIntoTheMask)
     const std::vector<button_step> steps = {
         {SYS_EVENT_BUTTON_DOWN, 12, PAD_A},
         {SYS_EVENT_BUTTON_UP, 12, 0},
-        {SYS_EVENT_BUTTON_DOWN, 1, PAD_UP | PAD_LEFT},   // up-left
-        {SYS_EVENT_BUTTON_DOWN, 2, PAD_UP | PAD_LEFT},   // plain left too
-        {SYS_EVENT_BUTTON_UP, 1, PAD_LEFT},              // the plain one stays
-        {SYS_EVENT_BUTTON_DOWN, 19, PAD_LEFT},           // no bit: no change
+        {SYS_EVENT_BUTTON_DOWN, 1, PAD_UP | PAD_LEFT}, // up-left
+        {SYS_EVENT_BUTTON_DOWN, 2, PAD_UP | PAD_LEFT}, // plain left too
+        {SYS_EVENT_BUTTON_UP, 1, PAD_LEFT},            // the plain one stays
+        {SYS_EVENT_BUTTON_DOWN, 19, PAD_LEFT},         // no bit: no change
         {SYS_EVENT_BUTTON_DOWN, 200, PAD_LEFT},
-        {SYS_EVENT_OTHER, -1, PAD_LEFT},                 // other events: no change
+        {SYS_EVENT_OTHER, -1, PAD_LEFT}, // other events: no change
         {SYS_EVENT_BUTTON_UP, 2, 0},
         {SYS_EVENT_BUTTON_DOWN, 7, PAD_UP | PAD_RIGHT},
         {SYS_EVENT_BUTTON_DOWN, 5, PAD_UP | PAD_RIGHT | PAD_DOWN},

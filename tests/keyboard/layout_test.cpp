@@ -17,10 +17,34 @@ int pair(int cp)
 // The character modes written as text: for each row, the three cells'
 // top, left, bottom, right characters; '\b' is backspace.
 const char* const text_modes[4][3] = {
-    {",abc" ".def" "!ghi", "-jkl" "\bm n" "|opq", "(rst" ":uvw" ")xyz"},
-    {"^ABC" "\\DEF" "*GHI", "_JKL" "\bM N" "\"OPQ", "=RST" ";UVW" "/XYZ"},
+    {",abc"
+     ".def"
+     "!ghi",
+     "-jkl"
+     "\bm n"
+     "|opq",
+     "(rst"
+     ":uvw"
+     ")xyz"},
+    {"^ABC"
+     "\\DEF"
+     "*GHI",
+     "_JKL"
+     "\bM N"
+     "\"OPQ",
+     "=RST"
+     ";UVW"
+     "/XYZ"},
     {nullptr, nullptr, nullptr}, // digits: numeric table below
-    {",(.)" "\"<'>" "-[_]", "!{?}" "\b\x01 \x01" "+\\=/", ":@;#" "~$`%" "*^|&"},
+    {",(.)"
+     "\"<'>"
+     "-[_]",
+     "!{?}"
+     "\b\x01 \x01"
+     "+\\=/",
+     ":@;#"
+     "~$`%"
+     "*^|&"},
 };
 
 const int digit_mode[3][3][4] = {
@@ -77,8 +101,7 @@ TEST(OskLayout, AccentedCodesFoldToLatin1)
                 for (int slot = 0; slot < 4; slot++) {
                     int code = osk_layout[mode][row][col][slot];
                     if (code > 0xFF) {
-                        EXPECT_EQ(fold_utf8(code >> 8, code & 0xFF),
-                                  accent_modes[mode - 4][row][col][slot]);
+                        EXPECT_EQ(fold_utf8(code >> 8, code & 0xFF), accent_modes[mode - 4][row][col][slot]);
                     }
                 }
 }

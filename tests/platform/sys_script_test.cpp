@@ -16,14 +16,16 @@ std::string poll_until(uint32_t ms)
         sys_event ev;
         uint32_t at = sys_ticks();
         if (sys_poll_event(ev))
-            seen += (ev.type == SYS_EVENT_BUTTON_DOWN ? "+" : ev.type == SYS_EVENT_BUTTON_UP ? "-" : "o") +
+            seen += (ev.type == SYS_EVENT_BUTTON_DOWN ? "+"
+                     : ev.type == SYS_EVENT_BUTTON_UP ? "-"
+                                                      : "o") +
                     std::to_string(ev.button) + "@" + std::to_string(at) + " ";
     }
     return seen;
 }
 
 class Script : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         sys_script_reset(0);
@@ -138,9 +140,9 @@ TEST_F(Script, MalformedScriptsNameTheLine)
 
 TEST_F(Script, EveryButtonNameSendsItsNumber)
 {
-    const char* names[] = {"UP", "UPLEFT", "LEFT", "DOWNLEFT", "DOWN", "DOWNRIGHT", "RIGHT",
-                           "UPRIGHT", "MENU", "SELECT", "L", "R", "A", "B", "X", "Y",
-                           "VOLUP", "VOLDOWN", "CLICK"};
+    const char* names[] = {"UP",      "UPLEFT", "LEFT",   "DOWNLEFT", "DOWN", "DOWNRIGHT", "RIGHT",
+                           "UPRIGHT", "MENU",   "SELECT", "L",        "R",    "A",         "B",
+                           "X",       "Y",      "VOLUP",  "VOLDOWN",  "CLICK"};
     std::string script = "press";
     std::string expected;
     for (int i = 0; i < 19; i++) {

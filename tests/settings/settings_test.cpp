@@ -19,7 +19,7 @@ struct read_case {
 };
 
 class Settings : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         dir = tmp_dir_make("settings");
@@ -27,8 +27,14 @@ protected:
         std::snprintf(app_dir, sizeof app_dir, "%s", dir.c_str());
         settings_defaults();
     }
-    void TearDown() override { tmp_dir_remove(dir); }
-    std::string cfg() const { return dir + "/inkquill.cfg"; }
+    void TearDown() override
+    {
+        tmp_dir_remove(dir);
+    }
+    std::string cfg() const
+    {
+        return dir + "/inkquill.cfg";
+    }
     // Reads text over the defaults as the config file and checks one field.
     void expect_read(const read_case& c, const std::string& text)
     {
@@ -86,7 +92,6 @@ TEST_F(Settings, MissingFileChangesNothing)
     EXPECT_EQ(active_settings.fg_color, 7);
 }
 
-
 TEST_F(Settings, ReadingLines)
 {
     const read_case cases[] = {
@@ -119,7 +124,8 @@ TEST_F(Settings, MalformedValuesKeepTheDefault)
         {"a blank after the number", "screen_h=12 \n", &settings_record::screen_h, 24},
         {"a sign alone", "screen_h=-\n", &settings_record::screen_h, 24},
         {"beyond an int", "kio_cpu_clock=99999999999999\n", &settings_record::cpu_clock, 500},
-        {"a malformed line does not stop the rest", "tab_stop=x\nfg_color=3\n", &settings_record::fg_color, 3},
+        {"a malformed line does not stop the rest", "tab_stop=x\nfg_color=3\n", &settings_record::fg_color,
+         3},
     };
     for (const auto& c : cases)
         expect_read(c, c.text);
@@ -137,14 +143,15 @@ TEST_F(Settings, OverlongLinesAreSkippedWhole)
         int settings_record::*field;
         int expected;
     } cases[] = {
-        {"a long comment ending in a setting", "#" + std::string(520, 'x') + "wrap_w=30\n", &settings_record::wrap_w,
-         53},
-        {"a long line ending in a setting", std::string(511, 'x') + "fg_color=5\n", &settings_record::fg_color, 1},
+        {"a long comment ending in a setting", "#" + std::string(520, 'x') + "wrap_w=30\n",
+         &settings_record::wrap_w, 53},
+        {"a long line ending in a setting", std::string(511, 'x') + "fg_color=5\n",
+         &settings_record::fg_color, 1},
         {"the longest line is read", longest + "\n", &settings_record::cpu_clock, 7},
         {"the longest line with CR LF is read", longest + "\r\n", &settings_record::cpu_clock, 7},
         {"one byte more is skipped", "0" + longest + "\n", &settings_record::cpu_clock, 500},
-        {"the line after a skipped one is read", std::string(600, 'x') + "\nfg_color=5\n", &settings_record::fg_color,
-         5},
+        {"the line after a skipped one is read", std::string(600, 'x') + "\nfg_color=5\n",
+         &settings_record::fg_color, 5},
     };
     for (const auto& c : cases)
         expect_read({c.name, nullptr, c.field, c.expected}, c.text);

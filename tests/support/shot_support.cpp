@@ -33,4 +33,3 @@ unsigned shot_pixel(const shot_image& image, int x, int y)
     const unsigned char* p = &image.rgb[((size_t)y * (size_t)image.w + (size_t)x) * 3];
     return ((unsigned)p[0] << 16) | ((unsigned)p[1] << 8) | p[2];
 }
-

@@ -18,6 +18,6 @@ bool file_write(const std::string& path, const std::string& bytes);
 struct file_size_limit {
     explicit file_size_limit(unsigned long bytes);
     ~file_size_limit();
-    bool ok;                  // the limit is in force
-    unsigned long saved_cur;  // the limit before
+    bool ok;                 // the limit is in force
+    unsigned long saved_cur; // the limit before
 };

@@ -50,9 +50,21 @@ TEST(HelpText, EveryLineFitsTheViewerAndHoldsOnlyAsciiOrLatin1)
 TEST(HelpText, GuideCoversTheDesktopKeysAndEveryScreen)
 {
     std::string text = file_read(guide_path);
-    const char* needed[] = {"arrow keys", "Return", "Tab", "+ and -", "CLICK", "mouse", "Closing the window",
-                            "THE MAIN MENU", "THE FILE BROWSER", "THE SETTINGS SCREEN", "HELP VIEWER",
-                            "inkquill.cfg", "txt/", "L+MENU", "R+MENU"};
+    const char* needed[] = {"arrow keys",
+                            "Return",
+                            "Tab",
+                            "+ and -",
+                            "CLICK",
+                            "mouse",
+                            "Closing the window",
+                            "THE MAIN MENU",
+                            "THE FILE BROWSER",
+                            "THE SETTINGS SCREEN",
+                            "HELP VIEWER",
+                            "inkquill.cfg",
+                            "txt/",
+                            "L+MENU",
+                            "R+MENU"};
     for (const char* n : needed)
         EXPECT_NE(text.find(n), std::string::npos) << n;
 }

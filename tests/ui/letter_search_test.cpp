@@ -13,7 +13,7 @@
 namespace {
 
 class LetterSearch : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         dir = tmp_dir_make("letters") + "/";
@@ -21,7 +21,10 @@ protected:
         browser.jump_letter = 0;
         browse_mode = 1;
     }
-    void TearDown() override { tmp_dir_remove(dir); }
+    void TearDown() override
+    {
+        tmp_dir_remove(dir);
+    }
     void list(const std::vector<std::string>& dirs, const std::vector<std::string>& files)
     {
         for (const auto& d : dirs)
@@ -31,7 +34,10 @@ protected:
         std::memset(&entry_table, 0, sizeof entry_table);
         list_directory(dir.c_str());
     }
-    static std::string name(int i) { return i >= 0 ? entry_table.order[i]->name : "(none)"; }
+    static std::string name(int i)
+    {
+        return i >= 0 ? entry_table.order[i]->name : "(none)";
+    }
     // The names selected by a run of presses of one key code.
     static std::vector<std::string> presses(int code, int count)
     {

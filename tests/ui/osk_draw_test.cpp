@@ -91,11 +91,14 @@ struct in_dir {
         EXPECT_NE(getcwd(old, sizeof old), nullptr);
         EXPECT_EQ(chdir(dir.c_str()), 0);
     }
-    ~in_dir() { EXPECT_EQ(chdir(old), 0); }
+    ~in_dir()
+    {
+        EXPECT_EQ(chdir(old), 0);
+    }
 };
 
 class OskSkins : public ::testing::Test {
-protected:
+  protected:
     std::string dir;
     void SetUp() override
     {
@@ -109,7 +112,10 @@ protected:
         osk_unload();
         tmp_dir_remove(dir);
     }
-    std::string graphics() const { return dir + "/graphics/"; }
+    std::string graphics() const
+    {
+        return dir + "/graphics/";
+    }
 };
 
 TEST_F(OskSkins, DefaultIsPreferredWhateverItsCase)
@@ -245,7 +251,7 @@ TEST_F(OskSkins, LoadsOnce)
 
 // Drawing onto the real screen with the test skin loaded.
 class OskDraw : public ::testing::Test {
-protected:
+  protected:
     static std::string dir;
     static void SetUpTestSuite()
     {
@@ -273,7 +279,10 @@ protected:
         osk_init(screen);
         osk_move(-20, -20);
     }
-    static uint32_t at(int x, int y) { return *pixel_at(x, y); }
+    static uint32_t at(int x, int y)
+    {
+        return *pixel_at(x, y);
+    }
     // Whether every pixel of the square shows the same value.
     static bool square_is(uint32_t value)
     {
@@ -405,9 +414,9 @@ TEST_F(OskDraw, NeverWritesOutsideTheTarget)
     for (int y = 0; y < H; y++)
         for (int x = 0; x < W; x++)
             buf[(size_t)(y + G) * P + x + G] = clear;
-    SDL_Surface* small = SDL_CreateRGBSurfaceFrom(&buf[(size_t)G * P + G], W, H, 16, P * 2,
-                                                  screen->format->Rmask, screen->format->Gmask,
-                                                  screen->format->Bmask, 0);
+    SDL_Surface* small =
+        SDL_CreateRGBSurfaceFrom(&buf[(size_t)G * P + G], W, H, 16, P * 2, screen->format->Rmask,
+                                 screen->format->Gmask, screen->format->Bmask, 0);
     ASSERT_NE(small, nullptr);
     auto guard_intact = [&] {
         for (int y = 0; y < H + 2 * G; y++)
@@ -431,8 +440,8 @@ TEST_F(OskDraw, NeverWritesOutsideTheTarget)
         bool visible;
     };
     const place places[] = {
-        {-100, -100, true}, {-149, -149, true}, {-150, 0, false}, {W - 1, H - 1, true},
-        {W, 0, false},      {10, 5, true},      {65536 + 2, 3, false}, {3, 65536 + 2, false},
+        {-100, -100, true},     {-149, -149, true},  {-150, 0, false},      {W - 1, H - 1, true},
+        {W, 0, false},          {10, 5, true},       {65536 + 2, 3, false}, {3, 65536 + 2, false},
         {-65536 + 2, 3, false}, {-200000, 0, false}, {200000, 0, false},
     };
     for (const place& p : places)

@@ -11,7 +11,7 @@ namespace {
 
 // Resets the keyboard to its start state with the square at (150, 70).
 class OskKeys : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         osk_x = 150;
@@ -61,11 +61,11 @@ TEST_F(OskKeys, PadChordsPickCellAndSlot)
         {0, PAD_B, 'n'},
         {0, PAD_UP | PAD_Y, '.'},
         {0, PAD_DOWN | PAD_RIGHT | PAD_B, 'z'},
-        {0, PAD_LEFT | PAD_RIGHT | PAD_X, ' '},               // left+right: middle column
-        {0, PAD_UP | PAD_DOWN | PAD_LEFT | PAD_A, 'j'},       // up+down: middle row
-        {0, PAD_Y | PAD_A | PAD_X | PAD_B, KEY_BACKSPACE},   // Y wins
-        {0, PAD_A | PAD_X | PAD_B, 'm'},                     // then A
-        {0, PAD_X | PAD_B, ' '},                             // then X
+        {0, PAD_LEFT | PAD_RIGHT | PAD_X, ' '},            // left+right: middle column
+        {0, PAD_UP | PAD_DOWN | PAD_LEFT | PAD_A, 'j'},    // up+down: middle row
+        {0, PAD_Y | PAD_A | PAD_X | PAD_B, KEY_BACKSPACE}, // Y wins
+        {0, PAD_A | PAD_X | PAD_B, 'm'},                   // then A
+        {0, PAD_X | PAD_B, ' '},                           // then X
         {1, PAD_UP | PAD_RIGHT | PAD_B, 'I'},
         {2, PAD_RIGHT | PAD_DOWN | PAD_X, '0'},
         {2, PAD_RIGHT | PAD_DOWN | PAD_B, '9'},
@@ -160,8 +160,8 @@ TEST_F(OskKeys, HitIsStrictlyInsideTheSquare)
         int x, y, hit;
     };
     const point points[] = {
-        {151, 71, 1}, {298, 218, 1}, {150, 100, 0}, {300, 100, 0}, {200, 70, 0},
-        {200, 220, 0}, {299, 219, 1}, {0, 0, 0},
+        {151, 71, 1}, {298, 218, 1}, {150, 100, 0}, {300, 100, 0},
+        {200, 70, 0}, {200, 220, 0}, {299, 219, 1}, {0, 0, 0},
     };
     for (const point& p : points)
         EXPECT_EQ(osk_hit(touch(p.x, p.y, TOUCH_RELEASED | TOUCH_TAP)), p.hit) << p.x << "," << p.y;
@@ -184,13 +184,13 @@ TEST_F(OskKeys, TapsPickTheSideOfACell)
         {0, 34, 5, 0},
         {0, 5, 5, 0},
         {0, 45, 45, 0},
-        {0, 25, 25, 0},             // middle of a cell
+        {0, 25, 25, 0}, // middle of a cell
         {0, 75, 75, 0},
         {0, 125, 125, 0},
-        {0, 149, 125, 'z'},         // last column of the square
+        {0, 149, 125, 'z'}, // last column of the square
         {0, 125, 149, 'y'},
-        {0, 100, 125, 'x'},         // first pixel of column 2
-        {0, 99, 125, 'w'},          // last pixel of column 1: its right side
+        {0, 100, 125, 'x'}, // first pixel of column 2
+        {0, 99, 125, 'w'},  // last pixel of column 1: its right side
         {2, 142, 125, '9'},
         {4, 110, 25, 0xC3A9},
         {5, 60, 125, 0xC39C},
@@ -213,8 +213,8 @@ TEST_F(OskKeys, SwipesChangePageAndShift)
         int page, shift;
     };
     const swipe swipes[] = {
-        {SWIPE_LEFT, 1, 0},  {SWIPE_LEFT, 2, 0},  {SWIPE_LEFT, 0, 0}, {SWIPE_RIGHT, 2, 0},
-        {SWIPE_RIGHT, 1, 0}, {SWIPE_UP, 1, 1},    {SWIPE_DOWN, 1, 0}, {SWIPE_DOWN, 1, 1},
+        {SWIPE_LEFT, 1, 0},  {SWIPE_LEFT, 2, 0},     {SWIPE_LEFT, 0, 0}, {SWIPE_RIGHT, 2, 0},
+        {SWIPE_RIGHT, 1, 0}, {SWIPE_UP, 1, 1},       {SWIPE_DOWN, 1, 0}, {SWIPE_DOWN, 1, 1},
         {SWIPE_RIGHT, 0, 1}, {TOUCH_RELEASED, 0, 1},
     };
     for (const swipe& s : swipes) {

@@ -15,8 +15,14 @@ namespace {
 
 class AtomicFile : public ::testing::Test {
   protected:
-    void SetUp() override { dir = tmp_dir_make("atomic"); }
-    void TearDown() override { tmp_dir_remove(dir); }
+    void SetUp() override
+    {
+        dir = tmp_dir_make("atomic");
+    }
+    void TearDown() override
+    {
+        tmp_dir_remove(dir);
+    }
     // Writes text to path through the atomic write; its result.
     static int replace(const std::string& path, const std::string& text)
     {

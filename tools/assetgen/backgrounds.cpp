@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-
 static unsigned char clamp_byte(float v)
 {
     return (unsigned char)(v < 0 ? 0 : v > 255 ? 255 : v + 0.5f);
@@ -156,8 +155,8 @@ static void draw_quill(canvas& c, float x0, float y0, float x1, float y1, float 
             rgba colour = shaft;
             if (t > barrel && cover < 0.9f) {
                 float s = (t - barrel) / (1 - barrel);
-                float reach = width * (side > 0 ? 1.0f : 0.62f) * std::sqrt(std::sin(3.14159f * s)) *
-                              (1 - 0.35f * s);
+                float reach =
+                    width * (side > 0 ? 1.0f : 0.62f) * std::sqrt(std::sin(3.14159f * s)) * (1 - 0.35f * s);
                 float edge = clamp01(reach - std::fabs(side) + 0.5f);
                 float phase = (arc[best] - std::fabs(side) * 1.8f) / 3.0f;
                 float across = std::fabs(side) / (reach > 1 ? reach : 1);

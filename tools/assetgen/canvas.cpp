@@ -48,8 +48,9 @@ void canvas_blend(canvas& c, int x, int y, rgba colour)
     auto mix = [&](int top, int bottom) {
         return (unsigned char)((top * a + bottom * under.a * (255 - a) / 255) / out_a);
     };
-    canvas_set(c, x, y, {mix(colour.r, under.r), mix(colour.g, under.g), mix(colour.b, under.b),
-                         (unsigned char)out_a});
+    canvas_set(
+        c, x, y,
+        {mix(colour.r, under.r), mix(colour.g, under.g), mix(colour.b, under.b), (unsigned char)out_a});
 }
 
 void canvas_fill(canvas& c, int x, int y, int w, int h, rgba colour)

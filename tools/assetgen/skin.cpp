@@ -15,9 +15,9 @@
 
 namespace {
 
-const int CELL = OSK_CELL;        // face cell, 50 x 50
-const int BIG = OSK_HIGHLIGHT;    // highlight picture, 64 x 64
-const int SMALL_FONT = 0;         // 6x10: ASCII and Latin-1
+const int CELL = OSK_CELL;     // face cell, 50 x 50
+const int BIG = OSK_HIGHLIGHT; // highlight picture, 64 x 64
+const int SMALL_FONT = 0;      // 6x10: ASCII and Latin-1
 
 // One colour scheme for all modes: dark keys, light characters, editing
 // codes in amber, the pointed key lit up.
@@ -30,7 +30,7 @@ const rgba CODE_INK = {255, 196, 80, 255}; // editing codes (DEL, ENT ...)
 const rgba SHADOW = {0, 0, 0, 255};        // shadow under the lit key
 const rgba LIT = {255, 208, 96, 255};      // highlight cap
 const rgba LIT_EDGE = {255, 248, 224, 255};
-const rgba LIT_INK = {20, 22, 30, 255};    // characters on the highlight
+const rgba LIT_INK = {20, 22, 30, 255}; // characters on the highlight
 
 rgba alpha(rgba c, int a)
 {
@@ -50,15 +50,32 @@ key_face face_of(int code)
     key_face f{};
     const char* label = nullptr;
     switch (code) {
-    case KEY_BACKSPACE: label = "DEL"; break;
-    case KEY_TAB: label = "TAB"; break;
-    case KEY_CLEAR: label = "CLR"; break;
-    case KEY_ENTER: label = "ENT"; break;
-    case KEY_PAGE_UP: label = "PgUp"; break;
-    case KEY_PAGE_DOWN: label = "PgDn"; break;
-    case KEY_END: label = "End"; break;
-    case KEY_TOP: label = "Top"; break;
-    default: break;
+    case KEY_BACKSPACE:
+        label = "DEL";
+        break;
+    case KEY_TAB:
+        label = "TAB";
+        break;
+    case KEY_CLEAR:
+        label = "CLR";
+        break;
+    case KEY_ENTER:
+        label = "ENT";
+        break;
+    case KEY_PAGE_UP:
+        label = "PgUp";
+        break;
+    case KEY_PAGE_DOWN:
+        label = "PgDn";
+        break;
+    case KEY_END:
+        label = "End";
+        break;
+    case KEY_TOP:
+        label = "Top";
+        break;
+    default:
+        break;
     }
     if (label) {
         std::strncpy(f.text, label, sizeof f.text - 1);
@@ -134,8 +151,8 @@ void slot_centre(int size, int slot, int* cx, int* cy)
 // The four characters of a cell, on a cell of the given size at (x, y).
 // With a chip colour, each character sits on a small plate of it, so that
 // it stays crisp over whatever text shows through the key.
-void cell_keys(canvas& c, int mode, int row, int col, int x, int y, int size, int scale,
-               rgba ink, rgba code_ink, int bold, const rgba* chip)
+void cell_keys(canvas& c, int mode, int row, int col, int x, int y, int size, int scale, rgba ink,
+               rgba code_ink, int bold, const rgba* chip)
 {
     for (int slot = 0; slot < 4; slot++) {
         key_face f = face_of(osk_layout[mode][row][col][slot]);

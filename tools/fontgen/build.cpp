@@ -13,38 +13,44 @@
 
 // A font file of a Debian package.
 struct source_ref {
-    const char* path;     // installed file
-    const char* package;  // Debian package that installs it
+    const char* path;    // installed file
+    const char* package; // Debian package that installs it
 };
 
 static const source_ref MISC_6X10 = {"/usr/share/fonts/X11/misc/6x10.pcf.gz", "xfonts-base"};
 static const source_ref MISC_10X20 = {"/usr/share/fonts/X11/misc/10x20.pcf.gz", "xfonts-base"};
-static const source_ref TERMINUS_BOLD_24 = {"/usr/share/consolefonts/Uni2-TerminusBold24x12.psf.gz", "console-setup-linux"};
-static const source_ref TERMINUS_BOLD_24_LINES = {"/usr/share/consolefonts/FullGreek-TerminusBold24x12.psf.gz", "console-setup-linux"};
-static const source_ref TERMINUS_BOLD_24_MORE = {"/usr/share/consolefonts/Uni3-TerminusBold24x12.psf.gz", "console-setup-linux"};
+static const source_ref TERMINUS_BOLD_24 = {"/usr/share/consolefonts/Uni2-TerminusBold24x12.psf.gz",
+                                            "console-setup-linux"};
+static const source_ref TERMINUS_BOLD_24_LINES = {
+    "/usr/share/consolefonts/FullGreek-TerminusBold24x12.psf.gz", "console-setup-linux"};
+static const source_ref TERMINUS_BOLD_24_MORE = {"/usr/share/consolefonts/Uni3-TerminusBold24x12.psf.gz",
+                                                 "console-setup-linux"};
 static const source_ref VGA8_LATIN = {"/usr/share/consolefonts/Uni2-VGA8.psf.gz", "console-setup-linux"};
-static const source_ref VGA8_SYMBOLS = {"/usr/share/consolefonts/FullGreek-VGA8.psf.gz", "console-setup-linux"};
+static const source_ref VGA8_SYMBOLS = {"/usr/share/consolefonts/FullGreek-VGA8.psf.gz",
+                                        "console-setup-linux"};
 static const source_ref VGA14_LATIN = {"/usr/share/consolefonts/Uni2-VGA14.psf.gz", "console-setup-linux"};
-static const source_ref VGA14_SYMBOLS = {"/usr/share/consolefonts/FullGreek-VGA14.psf.gz", "console-setup-linux"};
+static const source_ref VGA14_SYMBOLS = {"/usr/share/consolefonts/FullGreek-VGA14.psf.gz",
+                                         "console-setup-linux"};
 static const source_ref VGA16_LATIN = {"/usr/share/consolefonts/Uni2-VGA16.psf.gz", "console-setup-linux"};
-static const source_ref VGA16_SYMBOLS = {"/usr/share/consolefonts/FullGreek-VGA16.psf.gz", "console-setup-linux"};
+static const source_ref VGA16_SYMBOLS = {"/usr/share/consolefonts/FullGreek-VGA16.psf.gz",
+                                         "console-setup-linux"};
 
 // How a source glyph is brought to the built font's cell.
 enum fit_kind {
-    FIT_SAME,         // the cells are equal
-    FIT_ADD_2,        // 8x8 to 8x10: a row of room above and below
-    FIT_REMOVE_2,     // 8x14 to 8x12: two rows taken out where the glyph repeats itself
-    FIT_WIDEN_CUT_2,  // 12x24 to 16x22: centred, the blank bottom row and one top row taken out
-    FIT_CENTRE_BOLD,  // 10x20 to 16x22: centred on the same baseline, strokes widened to two pixels
+    FIT_SAME,        // the cells are equal
+    FIT_ADD_2,       // 8x8 to 8x10: a row of room above and below
+    FIT_REMOVE_2,    // 8x14 to 8x12: two rows taken out where the glyph repeats itself
+    FIT_WIDEN_CUT_2, // 12x24 to 16x22: centred, the blank bottom row and one top row taken out
+    FIT_CENTRE_BOLD, // 10x20 to 16x22: centred on the same baseline, strokes widened to two pixels
 };
 
 // One source of a built font: a file, the code points taken from it and how
 // its glyphs are fitted.
 struct source_use {
-    const source_ref* ref;  // the font file; null ends the list
-    uint32_t lo;            // first code point taken
-    uint32_t hi;            // last code point taken
-    fit_kind fit;           // fitting of its glyphs to the built font's cell
+    const source_ref* ref; // the font file; null ends the list
+    uint32_t lo;           // first code point taken
+    uint32_t hi;           // last code point taken
+    fit_kind fit;          // fitting of its glyphs to the built font's cell
 };
 
 // Which layout a font follows.
@@ -52,12 +58,12 @@ enum layout_kind { LAYOUT_6X10, LAYOUT_8X8_1, LAYOUT_FAMILY, LAYOUT_16X22 };
 
 // Everything that makes one built font.
 struct font_recipe {
-    const char* name;       // name in the font table
-    const char* symbol;     // suffix of the glyph array
-    int width;              // cell width
-    int height;             // cell height
-    layout_kind layout;     // character layout
-    source_use sources[4];  // searched in order
+    const char* name;      // name in the font table
+    const char* symbol;    // suffix of the glyph array
+    int width;             // cell width
+    int height;            // cell height
+    layout_kind layout;    // character layout
+    source_use sources[4]; // searched in order
 };
 
 // The console VGA fonts come in two sets: Uni2 has all of Latin-1 but
@@ -67,32 +73,77 @@ struct font_recipe {
 // 8x14 has a blank pilcrow).
 static const font_recipe RECIPES[BUILT_FONT_COUNT] = {
     {"6x10", "6x10", 6, 10, LAYOUT_6X10, {{&MISC_6X10, 0, 0x10FFFF, FIT_SAME}, {}, {}}},
-    {"8x8-1", "8x8_1", 8, 8, LAYOUT_8X8_1,
-     {{&VGA8_LATIN, 0, 0xFF, FIT_SAME}, {&VGA8_SYMBOLS, 0, 0x10FFFF, FIT_SAME}, {&VGA8_LATIN, 0x100, 0x10FFFF, FIT_SAME}}},
-    {"8x8", "8x8", 8, 8, LAYOUT_FAMILY,
-     {{&VGA8_LATIN, 0, 0x17F, FIT_SAME}, {&VGA8_SYMBOLS, 0, 0x10FFFF, FIT_SAME}, {&VGA8_LATIN, 0x180, 0x10FFFF, FIT_SAME}}},
-    {"8x10", "8x10", 8, 10, LAYOUT_FAMILY,
-     {{&VGA8_LATIN, 0, 0x17F, FIT_ADD_2}, {&VGA8_SYMBOLS, 0, 0x10FFFF, FIT_ADD_2}, {&VGA8_LATIN, 0x180, 0x10FFFF, FIT_ADD_2}}},
-    {"8x12", "8x12", 8, 12, LAYOUT_FAMILY,
-     {{&VGA14_LATIN, 0, 0x17F, FIT_REMOVE_2}, {&VGA14_SYMBOLS, 0, 0x10FFFF, FIT_REMOVE_2}, {&VGA14_LATIN, 0x180, 0x10FFFF, FIT_REMOVE_2}}},
-    {"8x14", "8x14", 8, 14, LAYOUT_FAMILY,
-     {{&VGA14_LATIN, 0, 0x17F, FIT_SAME}, {&VGA14_SYMBOLS, 0, 0x10FFFF, FIT_SAME}, {&VGA14_LATIN, 0x180, 0x10FFFF, FIT_SAME}}},
-    {"8x16", "8x16", 8, 16, LAYOUT_FAMILY,
-     {{&VGA16_LATIN, 0, 0x17F, FIT_SAME}, {&VGA16_SYMBOLS, 0, 0x10FFFF, FIT_SAME}, {&VGA16_LATIN, 0x180, 0x10FFFF, FIT_SAME}}},
+    {"8x8-1",
+     "8x8_1",
+     8,
+     8,
+     LAYOUT_8X8_1,
+     {{&VGA8_LATIN, 0, 0xFF, FIT_SAME},
+      {&VGA8_SYMBOLS, 0, 0x10FFFF, FIT_SAME},
+      {&VGA8_LATIN, 0x100, 0x10FFFF, FIT_SAME}}},
+    {"8x8",
+     "8x8",
+     8,
+     8,
+     LAYOUT_FAMILY,
+     {{&VGA8_LATIN, 0, 0x17F, FIT_SAME},
+      {&VGA8_SYMBOLS, 0, 0x10FFFF, FIT_SAME},
+      {&VGA8_LATIN, 0x180, 0x10FFFF, FIT_SAME}}},
+    {"8x10",
+     "8x10",
+     8,
+     10,
+     LAYOUT_FAMILY,
+     {{&VGA8_LATIN, 0, 0x17F, FIT_ADD_2},
+      {&VGA8_SYMBOLS, 0, 0x10FFFF, FIT_ADD_2},
+      {&VGA8_LATIN, 0x180, 0x10FFFF, FIT_ADD_2}}},
+    {"8x12",
+     "8x12",
+     8,
+     12,
+     LAYOUT_FAMILY,
+     {{&VGA14_LATIN, 0, 0x17F, FIT_REMOVE_2},
+      {&VGA14_SYMBOLS, 0, 0x10FFFF, FIT_REMOVE_2},
+      {&VGA14_LATIN, 0x180, 0x10FFFF, FIT_REMOVE_2}}},
+    {"8x14",
+     "8x14",
+     8,
+     14,
+     LAYOUT_FAMILY,
+     {{&VGA14_LATIN, 0, 0x17F, FIT_SAME},
+      {&VGA14_SYMBOLS, 0, 0x10FFFF, FIT_SAME},
+      {&VGA14_LATIN, 0x180, 0x10FFFF, FIT_SAME}}},
+    {"8x16",
+     "8x16",
+     8,
+     16,
+     LAYOUT_FAMILY,
+     {{&VGA16_LATIN, 0, 0x17F, FIT_SAME},
+      {&VGA16_SYMBOLS, 0, 0x10FFFF, FIT_SAME},
+      {&VGA16_LATIN, 0x180, 0x10FFFF, FIT_SAME}}},
     // Terminus Bold, with the true double lines of its FullGreek set, two
     // suits from its Uni3 set, and misc-fixed 10x20 for what it lacks.
-    {"16x22", "16x22", 16, 22, LAYOUT_16X22,
-     {{&TERMINUS_BOLD_24, 0, 0x10FFFF, FIT_WIDEN_CUT_2}, {&TERMINUS_BOLD_24_LINES, 0x2500, 0x257F, FIT_WIDEN_CUT_2},
-      {&TERMINUS_BOLD_24_MORE, 0, 0x10FFFF, FIT_WIDEN_CUT_2}, {&MISC_10X20, 0, 0x10FFFF, FIT_CENTRE_BOLD}}},
+    {"16x22",
+     "16x22",
+     16,
+     22,
+     LAYOUT_16X22,
+     {{&TERMINUS_BOLD_24, 0, 0x10FFFF, FIT_WIDEN_CUT_2},
+      {&TERMINUS_BOLD_24_LINES, 0x2500, 0x257F, FIT_WIDEN_CUT_2},
+      {&TERMINUS_BOLD_24_MORE, 0, 0x10FFFF, FIT_WIDEN_CUT_2},
+      {&MISC_10X20, 0, 0x10FFFF, FIT_CENTRE_BOLD}}},
 };
 
 // Characters drawn under another code point in some fonts.
 static uint32_t code_alias(uint32_t code)
 {
     switch (code) {
-    case 0x25BA: return 0x25B6;  // right-pointing pointer, triangle
-    case 0x25C4: return 0x25C0;  // left-pointing pointer, triangle
-    default: return 0;
+    case 0x25BA:
+        return 0x25B6; // right-pointing pointer, triangle
+    case 0x25C4:
+        return 0x25C0; // left-pointing pointer, triangle
+    default:
+        return 0;
     }
 }
 
@@ -115,7 +166,7 @@ static const src_font* source_get(const source_ref& ref, std::string& error)
     }
     src_font font;
     int failed = path.find(".pcf") != std::string::npos ? src_load_pcf(path.c_str(), font, error)
-                                                         : src_load_psf(path.c_str(), font, error);
+                                                        : src_load_psf(path.c_str(), font, error);
     if (failed)
         return nullptr;
     return &(loaded_sources[path] = font);
@@ -205,10 +256,18 @@ static int build_font(const font_recipe& r, built_font& f, std::string& error)
     f.width = r.width;
     f.height = r.height;
     switch (r.layout) {
-    case LAYOUT_6X10: layout_6x10(f.codes); break;
-    case LAYOUT_8X8_1: layout_8x8_1(f.codes); break;
-    case LAYOUT_FAMILY: layout_family(f.codes); break;
-    case LAYOUT_16X22: layout_16x22(f.codes); break;
+    case LAYOUT_6X10:
+        layout_6x10(f.codes);
+        break;
+    case LAYOUT_8X8_1:
+        layout_8x8_1(f.codes);
+        break;
+    case LAYOUT_FAMILY:
+        layout_family(f.codes);
+        break;
+    case LAYOUT_16X22:
+        layout_16x22(f.codes);
+        break;
     }
 
     // The font's own straight lines give the box-drawing geometry.
@@ -251,19 +310,22 @@ static int build_font(const font_recipe& r, built_font& f, std::string& error)
         }
         if (!found) {
             char text[96];
-            std::snprintf(text, sizeof text, "font %s: no source has U+%04X (byte 0x%02X)", r.name, (unsigned)code, b);
+            std::snprintf(text, sizeof text, "font %s: no source has U+%04X (byte 0x%02X)", r.name,
+                          (unsigned)code, b);
             error = text;
             return 1;
         }
         if (glyph_ink(g) == 0 && !is_space(code)) {
             char text[96];
-            std::snprintf(text, sizeof text, "font %s: U+%04X (byte 0x%02X) came out blank", r.name, (unsigned)code, b);
+            std::snprintf(text, sizeof text, "font %s: U+%04X (byte 0x%02X) came out blank", r.name,
+                          (unsigned)code, b);
             error = text;
             return 1;
         }
         if (g.w != r.width || g.h != r.height) {
             char text[96];
-            std::snprintf(text, sizeof text, "font %s: U+%04X fitted to %dx%d", r.name, (unsigned)code, g.w, g.h);
+            std::snprintf(text, sizeof text, "font %s: U+%04X fitted to %dx%d", r.name, (unsigned)code, g.w,
+                          g.h);
             error = text;
             return 1;
         }

@@ -8,15 +8,15 @@
 
 // A decoded source font: every glyph drawn into the font's own cell.
 struct src_font {
-    std::string path;                   // file it was read from
-    int width = 0;                      // cell width in pixels
-    int height = 0;                     // cell height in pixels (ascent + descent)
-    int ascent = 0;                     // rows above the baseline
-    int glyph_count = 0;                // glyphs in `pixels`
-    std::vector<unsigned char> pixels;  // glyph_count cells of height rows of width pixels, 0 or 1
-    std::map<uint32_t, int> by_code;    // Unicode code point (or font encoding) to glyph index
-    std::vector<uint32_t> first_code;   // per glyph, the first code point its font lists for it
-    std::string charset;                // the font's charset, e.g. "ISO10646-1"; empty for console fonts
+    std::string path;                  // file it was read from
+    int width = 0;                     // cell width in pixels
+    int height = 0;                    // cell height in pixels (ascent + descent)
+    int ascent = 0;                    // rows above the baseline
+    int glyph_count = 0;               // glyphs in `pixels`
+    std::vector<unsigned char> pixels; // glyph_count cells of height rows of width pixels, 0 or 1
+    std::map<uint32_t, int> by_code;   // Unicode code point (or font encoding) to glyph index
+    std::vector<uint32_t> first_code;  // per glyph, the first code point its font lists for it
+    std::string charset;               // the font's charset, e.g. "ISO10646-1"; empty for console fonts
 };
 
 // Reads a whole file, inflating it when it is gzip-compressed. 0 on success.

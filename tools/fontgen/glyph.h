@@ -14,15 +14,15 @@ struct glyph {
 
 // How the rows and columns added around a glyph are filled.
 enum glyph_edge {
-    EDGE_BLANK,   // clear pixels: text glyphs get room around them
-    EDGE_EXTEND,  // copies of the outermost row or column: lines and blocks reach the cell's edge
+    EDGE_BLANK,  // clear pixels: text glyphs get room around them
+    EDGE_EXTEND, // copies of the outermost row or column: lines and blocks reach the cell's edge
 };
 
 glyph glyph_blank(int w, int h);
-int glyph_get(const glyph& g, int x, int y);  // 0 outside the grid
+int glyph_get(const glyph& g, int x, int y); // 0 outside the grid
 void glyph_set(glyph& g, int x, int y, int on);
-void glyph_fill(glyph& g, int x0, int y0, int x1, int y1, int on);  // inclusive corners, clipped
-int glyph_ink(const glyph& g);                 // number of set pixels
+void glyph_fill(glyph& g, int x0, int y0, int x1, int y1, int on); // inclusive corners, clipped
+int glyph_ink(const glyph& g);                                     // number of set pixels
 int glyph_equal(const glyph& a, const glyph& b);
 // The glyph of code `code` of a source font, in the source's own cell; 0 if missing.
 int glyph_from_source(const src_font& font, uint32_t code, glyph& out);

@@ -7,9 +7,9 @@
 
 // An RGB picture being drawn.
 struct canvas {
-    int w;                            // width in pixels
-    int h;                            // height in pixels
-    std::vector<unsigned char> rgb;   // h rows of w pixels, 3 bytes each
+    int w;                          // width in pixels
+    int h;                          // height in pixels
+    std::vector<unsigned char> rgb; // h rows of w pixels, 3 bytes each
 };
 
 static void canvas_fill(canvas& c, int x0, int y0, int w, int h, unsigned colour)
@@ -34,7 +34,8 @@ static void canvas_glyph(canvas& c, const glyph& g, int x0, int y0, int scale, u
                 canvas_fill(c, x0 + x * scale, y0 + y * scale, scale, scale, ink);
 }
 
-static void canvas_text(canvas& c, const built_font& font, const char* text, int x, int y, int scale, unsigned ink)
+static void canvas_text(canvas& c, const built_font& font, const char* text, int x, int y, int scale,
+                        unsigned ink)
 {
     for (const char* s = text; *s; s++, x += font.width * scale)
         canvas_glyph(c, font.glyphs[(unsigned char)*s], x, y, scale, ink);
@@ -96,15 +97,18 @@ int sheet_write(const char* path, const built_font& font, const built_font& labe
     char label[8];
     for (int i = 0; i < 16; i++) {
         std::snprintf(label, sizeof label, "%X", i);
-        canvas_text(c, label_font, label, grid_x + i * cell_w + (cell_w - lw) / 2, margin, label_scale, SHEET_LABEL);
+        canvas_text(c, label_font, label, grid_x + i * cell_w + (cell_w - lw) / 2, margin, label_scale,
+                    SHEET_LABEL);
         std::snprintf(label, sizeof label, "%X_", i);
-        canvas_text(c, label_font, label, margin, grid_y + i * cell_h + (cell_h - lh) / 2, label_scale, SHEET_LABEL);
+        canvas_text(c, label_font, label, margin, grid_y + i * cell_h + (cell_h - lh) / 2, label_scale,
+                    SHEET_LABEL);
     }
     canvas_fill(c, grid_x, grid_y, grid_w, grid_h, SHEET_GRID);
     for (int b = 0; b < 256; b++) {
         int x = grid_x + (b % 16) * cell_w + 1, y = grid_y + (b / 16) * cell_h + 1;
-        unsigned paper = font.origin[b] == ORIGIN_BLANK ? SHEET_EMPTY
-                         : font.origin[b] == ORIGIN_GENERATED ? SHEET_GENERATED : SHEET_PAPER;
+        unsigned paper = font.origin[b] == ORIGIN_BLANK       ? SHEET_EMPTY
+                         : font.origin[b] == ORIGIN_GENERATED ? SHEET_GENERATED
+                                                              : SHEET_PAPER;
         canvas_fill(c, x, y, cell_w - 1, cell_h - 1, paper);
         canvas_glyph(c, font.glyphs[b], x, y, scale, SHEET_INK);
     }

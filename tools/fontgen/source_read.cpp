@@ -73,16 +73,17 @@ const uint32_t PCF_COMPRESSED_METRICS = 0x100u;
 
 // A bounds-checked reader over one table of the file, in the table's byte order.
 struct pcf_cursor {
-    const std::vector<unsigned char>* data;  // the whole file
-    size_t pos;                              // next byte to read
-    size_t end;                              // end of the table
-    bool msb;                                // multi-byte values are big-endian
-    bool bad;                                // a read ran past the table
+    const std::vector<unsigned char>* data; // the whole file
+    size_t pos;                             // next byte to read
+    size_t end;                             // end of the table
+    bool msb;                               // multi-byte values are big-endian
+    bool bad;                               // a read ran past the table
 };
 
 static uint32_t pcf_u32_le(const std::vector<unsigned char>& d, size_t pos)
 {
-    return (uint32_t)d[pos] | ((uint32_t)d[pos + 1] << 8) | ((uint32_t)d[pos + 2] << 16) | ((uint32_t)d[pos + 3] << 24);
+    return (uint32_t)d[pos] | ((uint32_t)d[pos + 1] << 8) | ((uint32_t)d[pos + 2] << 16) |
+           ((uint32_t)d[pos + 3] << 24);
 }
 
 static uint32_t pcf_read(pcf_cursor& c, int bytes)
@@ -100,26 +101,38 @@ static uint32_t pcf_read(pcf_cursor& c, int bytes)
     return v;
 }
 
-static int32_t pcf_i32(pcf_cursor& c) { return (int32_t)pcf_read(c, 4); }
-static int pcf_i16(pcf_cursor& c) { return (int16_t)pcf_read(c, 2); }
-static int pcf_u16(pcf_cursor& c) { return (int)pcf_read(c, 2); }
-static int pcf_u8(pcf_cursor& c) { return (int)pcf_read(c, 1); }
+static int32_t pcf_i32(pcf_cursor& c)
+{
+    return (int32_t)pcf_read(c, 4);
+}
+static int pcf_i16(pcf_cursor& c)
+{
+    return (int16_t)pcf_read(c, 2);
+}
+static int pcf_u16(pcf_cursor& c)
+{
+    return (int)pcf_read(c, 2);
+}
+static int pcf_u8(pcf_cursor& c)
+{
+    return (int)pcf_read(c, 1);
+}
 
 // One entry of the file's table of contents.
 struct pcf_table {
-    uint32_t type;    // PCF_* table kind
-    uint32_t format;  // byte order, bit order, padding and variant bits
-    size_t offset;    // start in the file
-    size_t size;      // length in bytes
+    uint32_t type;   // PCF_* table kind
+    uint32_t format; // byte order, bit order, padding and variant bits
+    size_t offset;   // start in the file
+    size_t size;     // length in bytes
 };
 
 // Per-glyph metrics, as X11 keeps them.
 struct pcf_metrics {
-    int left;     // left side bearing
-    int right;    // right side bearing
-    int advance;  // character width
-    int ascent;   // rows above the baseline
-    int descent;  // rows below the baseline
+    int left;    // left side bearing
+    int right;   // right side bearing
+    int advance; // character width
+    int ascent;  // rows above the baseline
+    int descent; // rows below the baseline
 };
 
 // Opens a table for reading: checks its format word and byte order.
@@ -156,7 +169,7 @@ static void pcf_read_metric(pcf_cursor& c, bool compressed, pcf_metrics& m)
         m.advance = pcf_i16(c);
         m.ascent = pcf_i16(c);
         m.descent = pcf_i16(c);
-        pcf_u16(c);  // attributes
+        pcf_u16(c); // attributes
     }
 }
 
@@ -172,7 +185,11 @@ static void pcf_read_properties(const std::vector<unsigned char>& data, const st
     int n = pcf_i32(c);
     if (n < 0 || n > 10000)
         return;
-    struct prop { int name; int is_string; int32_t value; };
+    struct prop {
+        int name;
+        int is_string;
+        int32_t value;
+    };
     std::vector<prop> props((size_t)n);
     for (prop& p : props) {
         p.name = pcf_i32(c);
@@ -225,7 +242,8 @@ int src_load_pcf(const char* path, src_font& font, std::string& error)
     std::vector<pcf_table> tables;
     for (uint32_t i = 0; i < count; i++) {
         size_t p = 8 + (size_t)i * 16;
-        tables.push_back({pcf_u32_le(data, p), pcf_u32_le(data, p + 4), pcf_u32_le(data, p + 12), pcf_u32_le(data, p + 8)});
+        tables.push_back({pcf_u32_le(data, p), pcf_u32_le(data, p + 4), pcf_u32_le(data, p + 12),
+                          pcf_u32_le(data, p + 8)});
     }
 
     int prop_ascent, prop_descent;
@@ -267,8 +285,8 @@ int src_load_pcf(const char* path, src_font& font, std::string& error)
         error = std::string(path) + ": truncated metrics";
         return 1;
     }
-    if (ascent < 0 || descent < 0 || ascent + descent <= 0 || ascent + descent > 64 || max_advance <= 0 || max_advance > 64 ||
-        (size_t)glyphs * max_advance * (ascent + descent) > ((size_t)64 << 20)) {
+    if (ascent < 0 || descent < 0 || ascent + descent <= 0 || ascent + descent > 64 || max_advance <= 0 ||
+        max_advance > 64 || (size_t)glyphs * max_advance * (ascent + descent) > ((size_t)64 << 20)) {
         error = std::string(path) + ": unusable font size";
         return 1;
     }
@@ -339,7 +357,7 @@ int src_load_pcf(const char* path, src_font& font, std::string& error)
         return 1;
     }
     int min2 = pcf_i16(c), max2 = pcf_i16(c), min1 = pcf_i16(c), max1 = pcf_i16(c);
-    pcf_i16(c);  // default character
+    pcf_i16(c); // default character
     if (c.bad || min2 > max2 || min1 > max1 || min2 < 0 || max2 > 255 || min1 < 0 || max1 > 255) {
         error = std::string(path) + ": bad encoding table";
         return 1;
@@ -413,7 +431,8 @@ int src_load_psf(const char* path, src_font& font, std::string& error)
         height = data[3];
         row_bytes = 1;
         glyph_start = 4;
-    } else if (data.size() >= 32 && data[0] == 0x72 && data[1] == 0xb5 && data[2] == 0x4a && data[3] == 0x86) {
+    } else if (data.size() >= 32 && data[0] == 0x72 && data[1] == 0xb5 && data[2] == 0x4a &&
+               data[3] == 0x86) {
         psf2 = true;
         glyph_start = psf_u32(data, 8);
         has_table = (psf_u32(data, 12) & 1) != 0;
@@ -444,7 +463,8 @@ int src_load_psf(const char* path, src_font& font, std::string& error)
         const unsigned char* gb = &data[glyph_start + (size_t)g * row_bytes * height];
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++)
-                font.pixels[((size_t)g * height + y) * width + x] = (gb[y * row_bytes + x / 8] >> (7 - x % 8)) & 1;
+                font.pixels[((size_t)g * height + y) * width + x] =
+                    (gb[y * row_bytes + x / 8] >> (7 - x % 8)) & 1;
     }
     table_start = glyph_start + (size_t)glyphs * row_bytes * height;
     font.first_code.assign((size_t)glyphs, NO_CODE);
@@ -456,7 +476,7 @@ int src_load_psf(const char* path, src_font& font, std::string& error)
     }
     size_t p = table_start;
     for (int g = 0; g < glyphs && p < data.size(); g++) {
-        bool in_sequence = false;  // code points after a sequence mark are combinations, not single characters
+        bool in_sequence = false; // code points after a sequence mark are combinations, not single characters
         if (!psf2) {
             while (p + 2 <= data.size()) {
                 uint32_t v = data[p] | (data[p + 1] << 8);

@@ -27,8 +27,8 @@ static int measure_bands(const glyph& g, int across_rows, band out[2])
     return n;
 }
 
-int box_measure(const glyph* horizontal, const glyph* vertical, const glyph* double_h,
-                const glyph* double_v, box_geometry& out)
+int box_measure(const glyph* horizontal, const glyph* vertical, const glyph* double_h, const glyph* double_v,
+                box_geometry& out)
 {
     if (!horizontal || !vertical || horizontal->w != vertical->w || horizontal->h != vertical->h)
         return 0;
@@ -63,28 +63,30 @@ int box_measure(const glyph* horizontal, const glyph* vertical, const glyph* dou
 
 // Arms of a box piece: 0 none, 1 single, 2 double; up, down, left, right.
 struct box_arms {
-    int up;     // arm towards the top edge
-    int down;   // arm towards the bottom edge
-    int left;   // arm towards the left edge
-    int right;  // arm towards the right edge
+    int up;    // arm towards the top edge
+    int down;  // arm towards the bottom edge
+    int left;  // arm towards the left edge
+    int right; // arm towards the right edge
 };
 
 // The straight-armed pieces of U+2500..U+256C that the fonts use.
 static int box_arms_of(uint32_t code, box_arms& a)
 {
-    struct entry { uint32_t code; int u, d, l, r; };
+    struct entry {
+        uint32_t code;
+        int u, d, l, r;
+    };
     static const entry table[] = {
         {0x2500, 0, 0, 1, 1}, {0x2502, 1, 1, 0, 0}, {0x250C, 0, 1, 0, 1}, {0x2510, 0, 1, 1, 0},
         {0x2514, 1, 0, 0, 1}, {0x2518, 1, 0, 1, 0}, {0x251C, 1, 1, 0, 1}, {0x2524, 1, 1, 1, 0},
-        {0x252C, 0, 1, 1, 1}, {0x2534, 1, 0, 1, 1}, {0x253C, 1, 1, 1, 1},
-        {0x2550, 0, 0, 2, 2}, {0x2551, 2, 2, 0, 0}, {0x2552, 0, 1, 0, 2}, {0x2553, 0, 2, 0, 1},
-        {0x2554, 0, 2, 0, 2}, {0x2555, 0, 1, 2, 0}, {0x2556, 0, 2, 1, 0}, {0x2557, 0, 2, 2, 0},
-        {0x2558, 1, 0, 0, 2}, {0x2559, 2, 0, 0, 1}, {0x255A, 2, 0, 0, 2}, {0x255B, 1, 0, 2, 0},
-        {0x255C, 2, 0, 1, 0}, {0x255D, 2, 0, 2, 0}, {0x255E, 1, 1, 0, 2}, {0x255F, 2, 2, 0, 1},
-        {0x2560, 2, 2, 0, 2}, {0x2561, 1, 1, 2, 0}, {0x2562, 2, 2, 1, 0}, {0x2563, 2, 2, 2, 0},
-        {0x2564, 0, 1, 2, 2}, {0x2565, 0, 2, 1, 1}, {0x2566, 0, 2, 2, 2}, {0x2567, 1, 0, 2, 2},
-        {0x2568, 2, 0, 1, 1}, {0x2569, 2, 0, 2, 2}, {0x256A, 1, 1, 2, 2}, {0x256B, 2, 2, 1, 1},
-        {0x256C, 2, 2, 2, 2},
+        {0x252C, 0, 1, 1, 1}, {0x2534, 1, 0, 1, 1}, {0x253C, 1, 1, 1, 1}, {0x2550, 0, 0, 2, 2},
+        {0x2551, 2, 2, 0, 0}, {0x2552, 0, 1, 0, 2}, {0x2553, 0, 2, 0, 1}, {0x2554, 0, 2, 0, 2},
+        {0x2555, 0, 1, 2, 0}, {0x2556, 0, 2, 1, 0}, {0x2557, 0, 2, 2, 0}, {0x2558, 1, 0, 0, 2},
+        {0x2559, 2, 0, 0, 1}, {0x255A, 2, 0, 0, 2}, {0x255B, 1, 0, 2, 0}, {0x255C, 2, 0, 1, 0},
+        {0x255D, 2, 0, 2, 0}, {0x255E, 1, 1, 0, 2}, {0x255F, 2, 2, 0, 1}, {0x2560, 2, 2, 0, 2},
+        {0x2561, 1, 1, 2, 0}, {0x2562, 2, 2, 1, 0}, {0x2563, 2, 2, 2, 0}, {0x2564, 0, 1, 2, 2},
+        {0x2565, 0, 2, 1, 1}, {0x2566, 0, 2, 2, 2}, {0x2567, 1, 0, 2, 2}, {0x2568, 2, 0, 1, 1},
+        {0x2569, 2, 0, 2, 2}, {0x256A, 1, 1, 2, 2}, {0x256B, 2, 2, 1, 1}, {0x256C, 2, 2, 2, 2},
     };
     for (const entry& e : table) {
         if (e.code == code) {
@@ -95,8 +97,14 @@ static int box_arms_of(uint32_t code, box_arms& a)
     return 0;
 }
 
-static void fill_rows(glyph& g, band rows, int x0, int x1) { glyph_fill(g, x0, rows.lo, x1, rows.hi, 1); }
-static void fill_cols(glyph& g, band cols, int y0, int y1) { glyph_fill(g, cols.lo, y0, cols.hi, y1, 1); }
+static void fill_rows(glyph& g, band rows, int x0, int x1)
+{
+    glyph_fill(g, x0, rows.lo, x1, rows.hi, 1);
+}
+static void fill_cols(glyph& g, band cols, int y0, int y1)
+{
+    glyph_fill(g, cols.lo, y0, cols.hi, y1, 1);
+}
 
 int box_draw(uint32_t code, const box_geometry& geo, glyph& out)
 {
@@ -108,7 +116,7 @@ int box_draw(uint32_t code, const box_geometry& geo, glyph& out)
     const band sv = geo.single_v, sh = geo.single_h;
     const band lv = geo.double_v[0], rv = geo.double_v[1];
     const band th = geo.double_h[0], bh = geo.double_h[1];
-    int vertical = a.up > a.down ? a.up : a.down;      // kind of the vertical arms
+    int vertical = a.up > a.down ? a.up : a.down; // kind of the vertical arms
     int horizontal = a.left > a.right ? a.left : a.right;
 
     if (vertical != 2 && horizontal != 2) {
@@ -189,12 +197,12 @@ int block_draw(uint32_t code, int w, int h, glyph& out)
     out = glyph_blank(w, h);
     const int hw = w / 2, hh = h / 2;
     const int r = w - 1, b = h - 1;
-    if (code >= 0x2581 && code <= 0x2588) {  // lower eighths up to the full block
+    if (code >= 0x2581 && code <= 0x2588) { // lower eighths up to the full block
         int rows = (h * (int)(code - 0x2580) + 4) / 8;
         glyph_fill(out, 0, h - rows, r, b, 1);
         return 1;
     }
-    if (code >= 0x2589 && code <= 0x258F) {  // left eighths
+    if (code >= 0x2589 && code <= 0x258F) { // left eighths
         int cols = (w * (int)(0x2590 - code) + 4) / 8;
         glyph_fill(out, 0, 0, cols - 1, b, 1);
         return 1;
@@ -205,7 +213,9 @@ int block_draw(uint32_t code, int w, int h, glyph& out)
             for (int x = 0; x < w; x++) {
                 int light = (x % 2 == 0) && (y % 2 == 0) && ((x / 2 + y / 2) % 2 == 0);
                 int medium = (x + y) % 2 == 0;
-                int on = code == 0x2591 ? light : code == 0x2592 ? medium : !((x % 2 == 1) && (y % 2 == 1) && ((x / 2 + y / 2) % 2 == 0));
+                int on = code == 0x2591   ? light
+                         : code == 0x2592 ? medium
+                                          : !((x % 2 == 1) && (y % 2 == 1) && ((x / 2 + y / 2) % 2 == 0));
                 glyph_set(out, x, y, on);
             }
         }
@@ -214,21 +224,50 @@ int block_draw(uint32_t code, int w, int h, glyph& out)
     // Quadrants: bit 1 upper left, 2 upper right, 4 lower left, 8 lower right.
     int quads = -1;
     switch (code) {
-    case 0x2580: quads = 1 | 2; break;
-    case 0x2590: quads = 2 | 8; break;
-    case 0x2594: glyph_fill(out, 0, 0, r, (h + 4) / 8 - 1, 1); return 1;  // upper eighth
-    case 0x2595: glyph_fill(out, w - (w + 4) / 8, 0, r, b, 1); return 1;  // right eighth
-    case 0x2596: quads = 4; break;
-    case 0x2597: quads = 8; break;
-    case 0x2598: quads = 1; break;
-    case 0x2599: quads = 1 | 4 | 8; break;
-    case 0x259A: quads = 1 | 8; break;
-    case 0x259B: quads = 1 | 2 | 4; break;
-    case 0x259C: quads = 1 | 2 | 8; break;
-    case 0x259D: quads = 2; break;
-    case 0x259E: quads = 2 | 4; break;
-    case 0x259F: quads = 2 | 4 | 8; break;
-    default: return 0;
+    case 0x2580:
+        quads = 1 | 2;
+        break;
+    case 0x2590:
+        quads = 2 | 8;
+        break;
+    case 0x2594:
+        glyph_fill(out, 0, 0, r, (h + 4) / 8 - 1, 1);
+        return 1; // upper eighth
+    case 0x2595:
+        glyph_fill(out, w - (w + 4) / 8, 0, r, b, 1);
+        return 1; // right eighth
+    case 0x2596:
+        quads = 4;
+        break;
+    case 0x2597:
+        quads = 8;
+        break;
+    case 0x2598:
+        quads = 1;
+        break;
+    case 0x2599:
+        quads = 1 | 4 | 8;
+        break;
+    case 0x259A:
+        quads = 1 | 8;
+        break;
+    case 0x259B:
+        quads = 1 | 2 | 4;
+        break;
+    case 0x259C:
+        quads = 1 | 2 | 8;
+        break;
+    case 0x259D:
+        quads = 2;
+        break;
+    case 0x259E:
+        quads = 2 | 4;
+        break;
+    case 0x259F:
+        quads = 2 | 4 | 8;
+        break;
+    default:
+        return 0;
     }
     if (quads & 1)
         glyph_fill(out, 0, 0, hw - 1, hh - 1, 1);
