@@ -32,20 +32,10 @@ text_line* cursor_record()
     return rec;
 }
 
-int chars_insert(int L, int k, const char* bytes, int n)
+// The capacity a line of len characters in cap ends with after fit
+// characters typed one at a time from column k, each growing it as needed.
+static int capacity_after(int len, int cap, int k, int fit, int max)
 {
-    int max = ed->max_line_len;
-    if (L < 0 || L >= ed->max_lines || k < 0 || n <= 0)
-        return 0;
-    // A slot at or past line_count may hold an emptied record: reuse it.
-    text_line* rec = ed->lines[L];
-    int len = rec ? rec->len : 0;
-    int cap = rec ? rec->cap : 0;
-    int fit = k < len ? min_int(n, max - len) : min_int(n, max - k);
-    if (fit <= 0)
-        return 0;
-
-    // The capacity the one-at-a-time growth would end with.
     int l = len, c = k, want = cap;
     for (int i = 0; i < fit; i++, c++) {
         if (c < l) {
@@ -59,6 +49,23 @@ int chars_insert(int L, int k, const char* bytes, int n)
             l = c + 1;
         }
     }
+    return want;
+}
+
+int chars_insert(int L, int k, const char* bytes, int n)
+{
+    int max = ed->max_line_len;
+    if (L < 0 || L >= ed->max_lines || k < 0 || n <= 0)
+        return 0;
+    // A slot at or past line_count may hold an emptied record: reuse it.
+    text_line* rec = ed->lines[L];
+    int len = rec ? rec->len : 0;
+    int cap = rec ? rec->cap : 0;
+    int fit = k < len ? min_int(n, max - len) : min_int(n, max - k);
+    if (fit <= 0)
+        return 0;
+
+    int want = capacity_after(len, cap, k, fit, max);
 
     bool fresh = false;
     if (!rec) {

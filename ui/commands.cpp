@@ -9,17 +9,25 @@
 #include "input/pad.h"
 #include "settings/settings.h"
 #include "ui/browser_screen.h"
-#include "ui/main_menu.h"
 #include "ui/widgets.h"
 #include "util/path.h"
 
 #include <cstring>
 #include <sys/stat.h>
 
+// What the notices and questions are drawn over: the main menu's picture,
+// passed down by the menu so that the commands never call back up.
+static screen_redraw backdrop = [] {};
+
+void cmd_backdrop(screen_redraw draw)
+{
+    backdrop = draw;
+}
+
 // A one-line notice over the menu.
 static void menu_notice(const char* text, uint32_t colour)
 {
-    draw_menu();
+    backdrop();
     msg_box(MSG_X, MSG_Y, text, nullptr, colour, nullptr);
 }
 
@@ -43,7 +51,7 @@ static int ask_overwrite()
         doc_is_new = 0;
         return 1;
     }
-    draw_menu();
+    backdrop();
     pad_input in;
     msg_box(MSG_X, MSG_Y, "X overwrite ? B cancel", nullptr, notice_red(), &in);
     if (in.buttons & PAD_X)
@@ -81,7 +89,7 @@ static int ask_save_changes()
 {
     if (!doc_modified)
         return 1;
-    draw_menu();
+    backdrop();
     pad_input in;
     msg_box(MSG_X, MSG_Y, "Save changes ? X Save ", "B ignore, A cancel", notice_red(), &in);
     if (in.buttons & PAD_X) {
@@ -123,7 +131,7 @@ int cmd_exit()
 {
     if (!ask_save_changes())
         return 0;
-    draw_menu();
+    backdrop();
     pad_input in;
     msg_box(MSG_X, MSG_Y, "Press X to exit !", nullptr, notice_red(), &in);
     if (in.buttons & PAD_X)

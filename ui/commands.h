@@ -5,6 +5,11 @@
 const int MSG_X = 150;
 const int MSG_Y = 60;
 
+// Draws a whole screen without flipping.
+typedef void (*screen_redraw)();
+// The screen the commands' notices and questions are drawn over.
+void cmd_backdrop(screen_redraw draw);
+
 // 0 saved, or the overwrite question declined; non-zero when writing failed.
 int cmd_save();
 // 1 when a file was loaded, else 0.

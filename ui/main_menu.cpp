@@ -180,6 +180,7 @@ void main_menu()
 {
     pad_wait_release();
     select_font(0);
+    cmd_backdrop(draw_menu);
     osk_overlay keyboard = {0};
     uint32_t last_buttons = 0, last_time = 0;
     pad_input in;
