@@ -203,6 +203,19 @@ TEST_F(Settings, LoadReplacesTheScreenValuesOnlyWhenTheFileReads)
     EXPECT_EQ(saved()["screen_w"], "20");
 }
 
+// A config file that is a directory cannot be read: the load is reported as
+// failed and the change on screen stays.
+TEST_F(Settings, LoadOfADirectoryIsAFailure)
+{
+    ASSERT_EQ(mkdir(at("inkquill.cfg").c_str(), 0755), 0);
+    replay_result r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + go(1, 12) + key("X") +
+                          "shot failed.png\n" + NOTICE + "shot kept.png\nwait 10\n");
+    EXPECT_EQ(r.status, 3);
+    std::string why;
+    EXPECT_TRUE(text_shown(shot("failed.png"), 170, 80, "Can't load config file !", RED, &why)) << why;
+    value_shown(shot("kept.png"), 1, "20");
+}
+
 TEST_F(Settings, SaveThatCannotWriteStillPutsTheValuesInForce)
 {
     ASSERT_EQ(mkdir(at("inkquill.cfg").c_str(), 0755), 0); // cannot be replaced by a file
