@@ -3,6 +3,7 @@
 #include "ui/help_viewer.h"
 
 #include "tests/support/replay_support.h"
+#include "version.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -67,6 +68,15 @@ TEST(HelpText, GuideCoversTheDesktopKeysAndEveryScreen)
                             "R+MENU"};
     for (const char* n : needed)
         EXPECT_NE(text.find(n), std::string::npos) << n;
+}
+
+// The guide's title names the version the splash shows: both come from the
+// project's version.
+TEST(HelpText, TitleNamesTheProgramsVersion)
+{
+    std::vector<std::string> lines = lines_of(file_read(guide_path));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find(std::string("InkQuill ") + IQ_VERSION), std::string::npos) << lines[0];
 }
 
 TEST(HelpText, StagedProgramDirectoryShipsTheGuide)
