@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -227,11 +228,10 @@ TEST_F(Browser, DeleteAsksAndRemovesOnlyOnX)
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
     for (const char* none : {"parent.png", "dir.png"})
-        EXPECT_EQ(colour_count(shot(none), 190, 70, 130, 20, RED), 0)
+        EXPECT_EQ(colour_count(shot(none), 0, 0, 320, 240, RED), 0)
             << none << ": no question for a directory";
     std::string why;
-    EXPECT_TRUE(text_shown(shot("asked.png"), 190, 70, "Delete a file", RED, &why)) << why;
-    EXPECT_TRUE(text_shown(shot("asked.png"), 190, 80, "press X to confirm !", RED, &why)) << why;
+    EXPECT_TRUE(text_shown(shot("asked.png"), 0, 3, "Delete b ? X yes B no", RED, &why)) << why;
     expect_rows("kept.png", {"..", "sub/", "a", "b", "c"}, 3);
     expect_rows("removed.png", {"..", "sub/", "a", "c"}, 3);
     EXPECT_FALSE(file_exists(at("txt/b")));
@@ -315,27 +315,30 @@ TEST_F(Browser, TapOpensAHeldPenOnlySelects)
     expect_rows("tapped.png", {".."}, 0);
 }
 
-TEST_F(Browser, PenHeldAboveOrBelowTheListMovesEveryFrame)
+TEST_F(Browser, PenHeldAboveOrBelowTheListMovesAtTheRepeatRate)
 {
     for (const std::string& n : numbered("f", 1, 11))
         make_file("txt/" + n);
     std::vector<std::string> names = {".."};
     for (const std::string& n : numbered("f", 1, 11))
         names.push_back(n);
-    // The list ends at y 135. Each poll with the pen down moves one entry:
-    // no repeat delay.
+    // The list ends at y 135. A pen held above or below it moves one entry
+    // at once and one more every 150 ms, like a held button, whatever the
+    // poll rate.
     std::string script =
-        open_browser() + repeat(key("DOWN"), 8) +
-        "pen 100 5\nwait 3\nshot up3.png\nwait 50\nlift\nwait 60\n" +
-        "shot top.png\npen 100 200\nwait 4\nshot down4.png\nwait 50\nlift\nwait 60\nshot end.png\n" +
-        "pen 100 135\nwait 50\nlift\nwait 60\nshot edge.png\nwait 10\n";
+        open_browser() + repeat(key("DOWN"), 8) + "pen 100 5\nwait 10\nshot up1.png\nwait 190\n" +
+        "shot up2.png\nwait 300\nshot up4.png\nlift\nwait 60\n" + "pen 100 200\nwait 10\nshot down1.png\n" +
+        "wait 190\nshot down2.png\nlift\nwait 60\nshot lifted.png\n" +
+        "pen 100 135\nwait 500\nlift\nwait 60\nshot edge.png\nwait 10\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
-    expect_rows("up3.png", names, 5);
-    expect_rows("top.png", names, 0);
-    expect_rows("down4.png", names, 4);
-    expect_rows("end.png", names, 11);
-    expect_rows("edge.png", names, 11); // on the line just below the rows: nothing
+    expect_rows("up1.png", names, 7);
+    expect_rows("up2.png", names, 6);
+    expect_rows("up4.png", names, 4);
+    expect_rows("down1.png", names, 5);
+    expect_rows("down2.png", names, 6);
+    expect_rows("lifted.png", names, 6);
+    expect_rows("edge.png", names, 6); // on the line just below the rows: nothing
 }
 
 TEST_F(Browser, SwipesPageOnlyWhenLiftedOutsideTheRows)
@@ -436,6 +439,89 @@ TEST_F(Browser, PathsTooLongForTheBufferAreNeitherEnteredNorChosen)
     EXPECT_EQ(colour_count(shot("choose.png"), 190, 70, 130, 20, RED), 0) << "no delete question either";
     EXPECT_EQ(r.log, "sleep 1\nexit 3\n") << "only ok was loaded";
     EXPECT_EQ(file_read(at("doc.txt")).substr(0, 6), "fits\r\n");
+}
+
+TEST_F(Browser, DeleteQuestionNamesTheFileCutToFit)
+{
+    std::string long_name(60, 'n');
+    make_file("txt/" + long_name);
+    // Entries: .., the long name. Its question keeps the answers in view.
+    std::string script =
+        open_browser() + key("DOWN") + key("R") + "shot asked.png\n" + key("B") + "shot kept.png\nwait 10\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    std::string why;
+    std::string question = "Delete " + std::string(30, 'n') + "... ? X yes B no";
+    EXPECT_EQ(question.size(), 53u);
+    EXPECT_TRUE(text_shown(shot("asked.png"), 0, 3, question, RED, &why)) << why;
+    EXPECT_EQ(colour_count(shot("kept.png"), 0, 0, 320, 240, RED), 0) << "the question is gone";
+    EXPECT_TRUE(file_exists(at("txt/" + long_name)));
+}
+
+TEST_F(Browser, TopRowShowsTheDirectoryOnScreen)
+{
+    make_dir("txt/sub");
+    // A directory too long for the row shows its end after "...".
+    std::string deep = "txt/sub";
+    for (int i = 0; i < 6; i++) {
+        deep += "/level" + std::to_string(i) + "-of-a-long-path";
+        make_dir(deep);
+    }
+    std::string script = open_browser() + "shot top.png\n" + key("DOWN") + key("X") + "shot sub.png\n" +
+                         key("Y") + key("A", 20, 100) + "wait 10\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    std::string why;
+    EXPECT_TRUE(text_shown(shot("top.png"), 0, 3, padded(at("txt/"), 53), YELLOW, &why)) << why;
+    EXPECT_TRUE(text_shown(shot("sub.png"), 0, 3, padded(at("txt/sub/"), 53), YELLOW, &why)) << why;
+    expect_rows("top.png", {"..", "sub/"}, 0);
+
+    config("kio_txtdir=" + at(deep) + "/\n");
+    r = run(open_browser() + "shot deep.png\nwait 10\n");
+    EXPECT_EQ(r.status, 3);
+    std::string full = at(deep) + "/";
+    ASSERT_GT(full.size(), 53u);
+    EXPECT_TRUE(text_shown(shot("deep.png"), 0, 3, "..." + full.substr(full.size() - 50), YELLOW, &why))
+        << why;
+}
+
+TEST_F(Browser, LinksAreListedAsWhatTheyPointTo)
+{
+    make_dir("txt/real");
+    make_file("txt/real/inside.txt");
+    make_file("txt/a.txt", "alpha\n");
+    make_file("txt/m.txt");
+    ASSERT_EQ(symlink(at("txt/real").c_str(), at("txt/linkdir").c_str()), 0);
+    ASSERT_EQ(symlink(at("txt/a.txt").c_str(), at("txt/linkfile").c_str()), 0);
+    ASSERT_EQ(symlink(at("txt/nothing").c_str(), at("txt/dangling").c_str()), 0);
+    std::vector<std::string> order = {"..", "linkdir/", "real/", "a.txt", "dangling", "linkfile", "m.txt"};
+    // The order is fixed, whatever the shuffle: each visit lists the same.
+    std::string script = open_browser() + "shot list.png\n" + key("A", 20, 100) + key("X", 20, 100) +
+                         "shot again.png\n" + key("DOWN") + key("X") + "shot inside.png\n" + key("Y") +
+                         repeat(key("DOWN"), 3) + key("X") + "shot broken.png\n" + NOTICE + "wait 10\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    expect_rows("list.png", order, 0);
+    expect_rows("again.png", order, 0);
+    expect_rows("inside.png", {"..", "inside.txt"}, 0);
+    std::string why;
+    EXPECT_TRUE(text_shown(shot("broken.png"), 150, 60, "Can't load file !", RED, &why)) << why;
+    EXPECT_EQ(r.log, "sleep 1\nexit 3\n");
+}
+
+TEST_F(Browser, HoldingSelectShowsTheKeyboardUntilItIsPressedAgain)
+{
+    make_file("txt/a.txt");
+    std::string script = open_browser() +
+                         "press SELECT\nwait 400\nshot held.png\nrelease SELECT\nwait 100\n" +
+                         "shot released.png\n" + key("SELECT", 20, 100) + "shot hidden.png\nwait 10\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    shot_image help = picture("help.png");
+    EXPECT_GT(box_differs(shot("held.png"), help, 191, 70, 109, 150), 5000) << "shown while held";
+    EXPECT_GT(box_differs(shot("released.png"), help, 191, 70, 109, 150), 5000)
+        << "still shown after the release";
+    EXPECT_EQ(box_differs(shot("hidden.png"), help, 191, 70, 109, 150), 0) << "the next press hides it";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "keyboard/layout.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -30,11 +31,15 @@ std::string from_new_to(int item)
 }
 
 // Names the document name (a bare name) in the file-name field, starting
-// with "New" selected and ending with "File: " selected.
-std::string name_document(const std::string& name)
+// with item `from` selected ("New" unless told) and ending with "File: "
+// selected.
+std::string name_document(const std::string& name, int from = 2)
 {
     osk_typist t = typist(osk_held_pace);
-    std::string s = key("UP") + key("UP") + key("SELECT");
+    std::string s;
+    for (int i = 0; i < from; i++)
+        s += key("UP");
+    s += key("SELECT");
     s += osk_key(KEY_CLEAR, t);
     s += osk_type(name, t);
     return s + key("MENU", 20, 100);
@@ -59,19 +64,20 @@ bool notice_shown(const shot_image& s, const char* text, unsigned colour)
     return ok;
 }
 
-// Buttons that drop the changes at the save question: all but X and A.
-const char* const DROPPING[] = {"B",    "UP",     "DOWN", "LEFT",  "L",       "R",
-                                "MENU", "SELECT", "Y",    "VOLUP", "VOLDOWN", "CLICK"};
+// Buttons that cancel the save question as A does, keeping the document:
+// all but X (save) and B (drop the changes). A stray press never drops text.
+const char* const CANCELLING[] = {"UP",     "DOWN", "LEFT",  "L",       "R",    "MENU",
+                                  "SELECT", "Y",    "VOLUP", "VOLDOWN", "CLICK"};
 
 TEST_F(Commands, NewAsksAboutChangesAndActsOnEachAnswer)
 {
-    std::vector<std::string> answers = {"X", "A"};
-    for (const char* b : DROPPING)
+    std::vector<std::string> answers = {"X", "A", "B"};
+    for (const char* b : CANCELLING)
         answers.push_back(b);
     for (const std::string& answer : answers) {
         SCOPED_TRACE(answer);
-        bool saved = answer == "X"; // the changed document reached txt/newfile.txt
-        bool kept = answer == "A";  // the changed document is still the one edited
+        bool saved = answer == "X";                 // the changed document reached txt/newfile.txt
+        bool kept = answer != "X" && answer != "B"; // the changed document is still the one edited
         std::remove(at("txt/newfile.txt").c_str());
         std::string script = boot() + "dump empty.txt\n" + modify() + "dump changed.txt\n" + key("X") +
                              "shot question.png\n" + key(answer) + NOTICE +
@@ -93,14 +99,14 @@ TEST_F(Commands, NewAsksAboutChangesAndActsOnEachAnswer)
 
 TEST_F(Commands, ExitAsksAboutChangesThenForX)
 {
-    std::vector<std::string> answers = {"X", "A"};
-    for (const char* b : DROPPING)
+    std::vector<std::string> answers = {"X", "A", "B"};
+    for (const char* b : CANCELLING)
         answers.push_back(b);
     for (const std::string& answer : answers) {
         SCOPED_TRACE(answer);
         std::remove(at("txt/newfile.txt").c_str());
         std::string script = boot() + modify() + from_new_to(7) + key("X") + "shot question.png\n" +
-                             key(answer) + NOTICE + "shot exit.png\n" + key("X") +
+                             key(answer) + NOTICE + "shot exit.png\n" + "dump after.txt\n" + key("X") +
                              "wait 100\nshot menu.png\nwait 10\n";
         replay_result r = run(script);
         EXPECT_TRUE(question_shown(shot("question.png")));
@@ -109,6 +115,19 @@ TEST_F(Commands, ExitAsksAboutChangesThenForX)
             EXPECT_EQ(r.status, 3);
             EXPECT_FALSE(file_exists(at("txt/newfile.txt")));
             EXPECT_TRUE(background_is(shot("exit.png"), picture("editor.png")));
+            EXPECT_EQ(r.log, "exit 3\n");
+            continue;
+        }
+        if (answer != "X" && answer != "B") {
+            // Cancelled after the release: the menu stays on Exit, the
+            // changes are kept, and the next X asks about them again.
+            EXPECT_EQ(r.status, 3);
+            EXPECT_FALSE(file_exists(at("txt/newfile.txt")));
+            EXPECT_TRUE(background_is(shot("exit.png"), picture("menu.png")));
+            EXPECT_EQ(menu_selected(shot("exit.png")), 7);
+            EXPECT_EQ(colour_count(shot("exit.png"), 150, 60, 150, 20, RED), 0) << "no question left";
+            EXPECT_EQ(file_read(at("after.txt")).substr(0, 3), " \r\n") << "the typed space is kept";
+            EXPECT_TRUE(question_shown(shot("menu.png")));
             EXPECT_EQ(r.log, "exit 3\n");
             continue;
         }
@@ -138,9 +157,14 @@ TEST_F(Commands, LoadAsksAboutChangesBeforeTheBrowser)
 {
     struct {
         const char* answer;
-        bool saved;   // the changes were saved first
-        bool browser; // the browser opened; A instead leaves the menu as well
-    } cases[] = {{"X", true, true}, {"A", false, false}, {"B", false, true}, {"R", false, true}};
+        bool saved;        // the changes were saved first
+        const char* after; // the screen up afterwards: the browser, or the editor
+                           // when A (cancelling at once) leaves the menu as well
+    } cases[] = {{"X", true, "help.png"},
+                 {"A", false, "editor.png"},
+                 {"B", false, "help.png"},
+                 {"R", false, "menu.png"}, // a stray button cancels, keeping the menu
+                 {"DOWN", false, "menu.png"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         std::remove(at("txt/newfile.txt").c_str());
@@ -150,7 +174,10 @@ TEST_F(Commands, LoadAsksAboutChangesBeforeTheBrowser)
         EXPECT_TRUE(question_shown(shot("question.png")));
         EXPECT_EQ(file_exists(at("txt/newfile.txt")), c.saved);
         shot_image after = shot("after.png");
-        EXPECT_TRUE(background_is(after, picture(c.browser ? "help.png" : "editor.png")));
+        EXPECT_TRUE(background_is(after, picture(c.after)));
+        if (std::string(c.after) == "menu.png") {
+            EXPECT_EQ(menu_selected(after), 3) << "the selection stays on Load";
+        }
     }
 }
 
@@ -347,6 +374,53 @@ TEST_F(Commands, LoadReportsSuccessAndFailureAndNothingWhenLeft)
             EXPECT_TRUE(background_is(after, picture("editor.png")));
             EXPECT_EQ(file_read(at("doc.txt")).substr(0, 7), "hello\r\n");
         }
+    }
+}
+
+TEST_F(Commands, SavingUnderTheNameOfAnotherExistingFileAsksFirst)
+{
+    ASSERT_TRUE(file_write(at("txt/a.txt"), "alpha\n"));
+    ASSERT_TRUE(file_write(at("txt/b.txt"), "bravo\n"));
+    // Load a.txt (the browser lists .., a.txt, b.txt), name it b.txt, Save:
+    // declined with B, then confirmed with X; a third Save writes the file
+    // just saved to without asking.
+    std::string save = key("DOWN") + key("DOWN") + key("DOWN") + key("DOWN") + key("X");
+    std::string script = boot() + key("DOWN") + key("X", 20, 100) + key("DOWN") + key("X") + NOTICE +
+                         key("MENU", 20, 100) + name_document("b.txt", 3) + save + "shot asked.png\n" +
+                         key("B", 20, 200) + "shot declined.png\n" + key("X") + "shot asked2.png\n" +
+                         key("X") + NOTICE + key("X") + "shot again.png\n" + NOTICE +
+                         "dump doc.txt\nwait 10\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    std::string why;
+    EXPECT_TRUE(text_shown(shot("asked.png"), 150, 60, "X overwrite ? B cancel", RED, &why)) << why;
+    EXPECT_EQ(colour_count(shot("declined.png"), 150, 60, 150, 20, RED), 0) << "B cancels without a notice";
+    EXPECT_TRUE(text_shown(shot("asked2.png"), 150, 60, "X overwrite ? B cancel", RED, &why)) << why;
+    EXPECT_TRUE(notice_shown(shot("again.png"), "File saved !", YELLOW))
+        << "the file last saved to: no question";
+    EXPECT_EQ(file_read(at("txt/a.txt")), "alpha\n");
+    EXPECT_EQ(file_read(at("txt/b.txt")), file_read(at("doc.txt")));
+    EXPECT_EQ(file_read(at("doc.txt")), "alpha\r\n");
+    EXPECT_EQ(r.log, "sleep 1\nsleep 1\nsleep 1\nexit 3\n");
+}
+
+TEST_F(Commands, EmptyOrDirectoryNameFailsAtOnceWithoutTheOverwriteQuestion)
+{
+    ASSERT_EQ(mkdir(at("txt/sub").c_str(), 0755), 0);
+    for (const char* name : {"", "sub"}) {
+        SCOPED_TRACE(std::string("name \"") + name + "\"");
+        std::string script = boot() + modify() + name_document(name) + key("DOWN") + key("DOWN") +
+                             key("DOWN") + key("DOWN") + key("X") + "shot failed.png\n" + NOTICE +
+                             "shot after.png\n" + "dump doc.txt\nwait 10\n";
+        replay_result r = run(script);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_TRUE(notice_shown(shot("failed.png"), "Can't save file !", RED));
+        EXPECT_EQ(r.log, "sleep 1\nexit 3\n");
+        EXPECT_EQ(menu_selected(shot("after.png")), 4);
+        EXPECT_EQ(colour_count(shot("after.png"), 150, 60, 150, 20, RED), 0);
+        EXPECT_EQ(file_read(at("doc.txt")).substr(0, 3), " \r\n") << "the document is kept";
+        struct stat st;
+        EXPECT_TRUE(stat(at("txt/sub").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
     }
 }
 

@@ -99,13 +99,13 @@ TEST_F(Help, HeldDownScrollsOnceAndThenEveryRepeat)
 TEST_F(Help, TouchZonesScrollLinesAndMiddleSwipesTurnPages)
 {
     std::vector<std::string> lines = numbered_help(100);
-    // Every poll with the pen resting in the top (0..19) or bottom
-    // (221..239) zone moves one line; swipes count only when lifted in the
-    // middle zone; a tap does nothing.
+    // The pen resting in the top (0..19) or bottom (221..239) zone moves
+    // one line at once (then at the repeat rate); swipes count only when
+    // lifted in the middle zone; a tap does nothing.
     std::vector<step> steps = {
-        {"pen 100 230\nwait 3\n", 3},
-        {"lift\nwait 60\n", 3},
-        {"pen 100 5\nwait 2\nlift\nwait 60\n", 1},
+        {"pen 100 230\nwait 3\n", 1},
+        {"lift\nwait 60\n", 1},
+        {"pen 100 5\nwait 2\nlift\nwait 60\n", 0},
         {swipe(100, 150, 100, 60), 0},  // up, lifted in the middle: back, to 0
         {swipe(100, 60, 100, 150), 24}, // down: on
         {swipe(60, 100, 200, 100), 48}, // right: on
@@ -122,6 +122,28 @@ TEST_F(Help, TouchZonesScrollLinesAndMiddleSwipesTurnPages)
     EXPECT_EQ(r.status, 3);
     for (size_t i = 0; i < steps.size(); i++)
         expect_top("t" + std::to_string(i) + ".png", lines, steps[i].top);
+}
+
+TEST_F(Help, PenHeldInAZoneScrollsAtTheRepeatRate)
+{
+    std::vector<std::string> lines = numbered_help(100);
+    // One line at once, then one more every 150 ms of the clock, as a held
+    // DOWN or UP does.
+    struct {
+        int y;       // where the pen rests
+        int hold_ms; // for how long
+        int top;     // top line afterwards, from 10
+    } cases[] = {{230, 10, 11}, {230, 200, 12}, {230, 500, 14}, {5, 10, 9}, {5, 200, 8}, {5, 500, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.y) + " for " + std::to_string(c.hold_ms) + " ms");
+        std::string script = open_help() + repeat(key("DOWN"), 10) + "pen 100 " + std::to_string(c.y) +
+                             "\nwait " + std::to_string(c.hold_ms) +
+                             "\nshot held.png\nlift\nwait 60\nshot lifted.png\nwait 10\n";
+        replay_result r = run(script);
+        EXPECT_EQ(r.status, 3);
+        expect_top("held.png", lines, c.top);
+        expect_top("lifted.png", lines, c.top);
+    }
 }
 
 TEST_F(Help, ReopensOnTheLineItWasLeftAt)

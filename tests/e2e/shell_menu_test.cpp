@@ -237,4 +237,45 @@ TEST_F(Menu, BActsAsXExceptOnTheFileName)
     EXPECT_EQ(menu_selected(shot("help.png")), -1);
 }
 
+TEST_F(Menu, HoldingSelectShowsTheKeyboardUntilItIsPressedAgain)
+{
+    std::string script =
+        boot() + key("UP") + key("UP") + "press SELECT\nwait 400\nshot held.png\nrelease SELECT\n" +
+        "wait 100\nshot released.png\n" + key("SELECT", 20, 100) + "shot hidden.png\nwait 10\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    shot_image menu = picture("menu.png");
+    EXPECT_GT(box_differs(shot("held.png"), menu, 150, 70, 150, 150), 5000) << "shown while held";
+    EXPECT_GT(box_differs(shot("released.png"), menu, 150, 70, 150, 150), 5000)
+        << "still shown after the release";
+    EXPECT_EQ(box_differs(shot("hidden.png"), menu, 150, 70, 150, 150), 0) << "the next press hides it";
+    EXPECT_EQ(menu_selected(shot("hidden.png")), 0);
+}
+
+TEST_F(Menu, HeldBackspaceKeyRepeatsALetterDoesNot)
+{
+    // The centre cell's Y is backspace; up-left and A is the letter a.
+    struct {
+        const char* keys;  // script: buttons held on the shown keyboard
+        int deleted;       // characters taken from the fresh name
+        const char* added; // then appended to it
+    } cases[] = {
+        {"press Y\nwait 60\nrelease Y\n", 1, ""},
+        {"press Y\nwait 200\nrelease Y\n", 2, ""},
+        {"press Y\nwait 400\nrelease Y\n", 3, ""},
+        {"press UPLEFT\nwait 20\npress A\nwait 400\nrelease A\nwait 20\nrelease UPLEFT\n", 0, "a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        replay_result r = run(boot() + key("UP") + key("UP") + key("SELECT") + c.keys + "wait 40\n" +
+                              key("MENU", 20, 100) + "shot field.png\nwait 10\n");
+        EXPECT_EQ(r.status, 3);
+        std::string name = dir + "/txt/newfile.txt";
+        name = name.substr(0, name.size() - c.deleted) + c.added;
+        std::string shown = name.size() > 39 ? name.substr(name.size() - 39) : name;
+        std::string why;
+        EXPECT_TRUE(text_shown(shot("field.png"), 50, 10, padded(shown + "_", 41), CYAN, &why)) << why;
+    }
+}
+
 } // namespace

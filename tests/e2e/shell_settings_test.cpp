@@ -108,7 +108,7 @@ TEST_F(Settings, EveryItemStepsOrTogglesWithinItsRange)
     struct {
         int item;
         std::string start;  // config lines
-        const char* button; // pressed once on the item
+        const char* button; // pressed once on the item (a comma between two presses)
         std::map<std::string, std::string> want;
     } cases[] = {
         {1, "screen_w=53\n", "RIGHT", {{"screen_w", "20"}}},
@@ -117,7 +117,7 @@ TEST_F(Settings, EveryItemStepsOrTogglesWithinItsRange)
         {1, "screen_w=60\n", "B", {{"screen_w", "59"}}},
         {2, "screen_h=8\n", "LEFT", {{"screen_h", "24"}}},
         {2, "screen_h=24\n", "X", {{"screen_h", "8"}}},
-        {4, "wrap_w=200\n", "RIGHT", {{"wrap_w", "20"}}},
+        {4, "wrap_w=20\n", "B,RIGHT", {{"wrap_w", "20"}}},
         {4, "wrap_w=20\n", "B", {{"wrap_w", "200"}}},
         {5, "fg_color=15\n", "RIGHT", {{"fg_color", "0"}}},
         {5, "fg_color=0\n", "LEFT", {{"fg_color", "15"}}},
@@ -134,11 +134,17 @@ TEST_F(Settings, EveryItemStepsOrTogglesWithinItsRange)
         {8, "dos_mode=5\n", "RIGHT", {{"dos_mode", "0"}}},
         {9, "expand_tab=0\n", "B", {{"expand_tab", "1"}}},
         {11, "transparent=1\n", "X", {{"transparent", "0"}}},
-        // The font sets the text area to its bounds and leaves the wrap width.
+        // The font sets the text area to its bounds and brings the wrap
+        // width down to the new width; a narrower wrap width stays.
         {7,
          "kio_font_size=6\n",
          "RIGHT",
-         {{"kio_font_size", "7"}, {"screen_w", "20"}, {"screen_h", "10"}, {"wrap_w", "53"}}},
+         {{"kio_font_size", "7"}, {"screen_w", "20"}, {"screen_h", "10"}, {"wrap_w", "20"}}},
+        {7, "kio_font_size=0\n", "RIGHT", {{"kio_font_size", "1"}, {"screen_w", "40"}, {"wrap_w", "40"}}},
+        {7,
+         "kio_font_size=7\nscreen_w=20\nwrap_w=20\n",
+         "X",
+         {{"kio_font_size", "0"}, {"screen_w", "53"}, {"wrap_w", "20"}}},
         {7, "kio_font_size=0\n", "LEFT", {{"kio_font_size", "7"}, {"screen_w", "20"}, {"screen_h", "10"}}},
         {7,
          "kio_font_size=7\nscreen_w=20\nscreen_h=10\n",
@@ -149,7 +155,14 @@ TEST_F(Settings, EveryItemStepsOrTogglesWithinItsRange)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.item) + " " + c.start + c.button);
         config(c.start);
-        replay_result r = run(open_settings() + go(SAVE_ITEM, c.item) + key(c.button) + save_from(c.item));
+        std::string presses, buttons = c.button;
+        for (size_t start = 0, comma; start <= buttons.size(); start = comma + 1) {
+            comma = buttons.find(',', start);
+            if (comma == std::string::npos)
+                comma = buttons.size();
+            presses += key(buttons.substr(start, comma - start));
+        }
+        replay_result r = run(open_settings() + go(SAVE_ITEM, c.item) + presses + save_from(c.item));
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.log, "sleep 1\nexit 3\n");
         std::map<std::string, std::string> got = saved();
@@ -323,6 +336,81 @@ TEST_F(Settings, LeavingDoesNotTakeTheCursorColumnAsTheDesiredColumn)
                   std::string::npos)
             << doc;
     }
+}
+
+TEST_F(Settings, WrapWidthIsBroughtWithinTheTextWidthWhenRead)
+{
+    // A file saved before the font step clamped the wrap width: at start-up
+    // and by "Load settings" the wrap width comes down to the text width.
+    config("kio_font_size=7\nscreen_w=20\nscreen_h=10\nwrap_w=53\n");
+    replay_result r =
+        run(open_settings() + "shot start.png\n" + go(SAVE_ITEM, 12) + key("X") + NOTICE +
+            "shot loaded.png\n" + go(12, 4) + key("RIGHT") + "shot raised.png\n" + save_from(4));
+    EXPECT_EQ(r.status, 3);
+    value_shown(shot("start.png"), 4, "20");
+    value_shown(shot("loaded.png"), 4, "20");
+    value_shown(shot("raised.png"), 4, "21", CYAN); // the screen still offers the whole range
+    EXPECT_EQ(saved()["wrap_w"], "21");
+
+    config("screen_w=40\nwrap_w=53\n");
+    r = run(open_settings() + "shot narrow.png\nwait 10\n");
+    EXPECT_EQ(r.status, 3);
+    value_shown(shot("narrow.png"), 4, "40");
+}
+
+// Perceived brightness, 0..255, of a 0xRRGGBB colour.
+int luma(unsigned rgb)
+{
+    return (int)((299 * (rgb >> 16 & 0xFF) + 587 * (rgb >> 8 & 0xFF) + 114 * (rgb & 0xFF)) / 1000);
+}
+
+// A 0xRRGGBB colour as a shot shows it: cut to the screen's RGB565, each
+// component widened again with its top bits repeated below.
+unsigned as_shot(unsigned rgb)
+{
+    unsigned r = rgb >> 19 & 0x1F, g = rgb >> 10 & 0x3F, b = rgb >> 3 & 0x1F;
+    return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
+
+TEST_F(Settings, EveryColourNameIsReadable)
+{
+    const char* names[] = {"white",   "black",  "dark blue", "green",        "red",  "brown",
+                           "magenta", "orange", "yellow",    "bright green", "cyan", "bright blue",
+                           "blue",    "pink",   "gray",      "bright gray",  "image"};
+    const unsigned rgb[] = {0xFFFFFF, 0x000000, 0x000055, 0x00AA00, 0xAA0000, 0xAA5500,
+                            0xAA00AA, 0xFFAA00, 0xFFFF55, 0x00FF00, 0x00AAAA, 0x5555FF,
+                            0x0000AA, 0xFF00FF, 0x555555, 0xAAAAAA, 0xFFFFFF};
+    config("fg_color=0\nbg_color=0\n");
+    std::string script = open_settings() + go(SAVE_ITEM, 5);
+    for (int i = 0; i < 16; i++)
+        script += "shot fg" + std::to_string(i) + ".png\n" + key("RIGHT");
+    script += key("DOWN");
+    for (int i = 0; i < 17; i++)
+        script += "shot bg" + std::to_string(i) + ".png\n" + key("RIGHT");
+    replay_result r = run(script + "wait 10\n");
+    EXPECT_EQ(r.status, 3);
+    for (int item = 5; item <= 6; item++)
+        for (int i = 0; i < (item == 5 ? 16 : 17); i++) {
+            SCOPED_TRACE(names[i]);
+            shot_image s = shot((item == 5 ? "fg" : "bg") + std::to_string(i) + ".png");
+            unsigned colour = as_shot(rgb[i]);
+            std::string why;
+            EXPECT_TRUE(text_shown(s, 90, ITEM_Y[item], names[i], colour, &why)) << why;
+            // Around the letters, within their cells: a contrasting ground.
+            long sum = 0, count = 0;
+            int w = 6 * (int)std::string(names[i]).size();
+            for (int y = ITEM_Y[item]; y < ITEM_Y[item] + 10; y++)
+                for (int x = 90; x < 90 + w; x++) {
+                    unsigned p = shot_pixel(s, x, y);
+                    if (p != colour) {
+                        sum += luma(p);
+                        count++;
+                    }
+                }
+            ASSERT_GT(count, 0);
+            EXPECT_GE(std::abs((int)(sum / count) - luma(colour)), 100)
+                << "ground " << sum / count << ", text " << luma(colour);
+        }
 }
 
 } // namespace
