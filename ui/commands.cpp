@@ -31,26 +31,49 @@ static void menu_notice(const char* text, uint32_t colour)
     msg_box(MSG_X, MSG_Y, text, nullptr, colour, nullptr);
 }
 
-// The overwrite question for a new document whose file exists: 1 go on,
-// 0 cancel. Looks where saving will write.
+// The file this document was loaded from or last saved to, by device and
+// inode: saving over it asks nothing however its path is spelt, saving over
+// any other existing file asks first.
+static struct {
+    int known; // a file is recorded
+    dev_t dev; // its device
+    ino_t ino; // its inode
+} own_file;
+
+// The path saving will write: a bare name lives inside text_dir. 1 when it
+// does not fit (saving then fails and reports it).
+static int save_target(char* out)
+{
+    if (std::strchr(file_path, '/'))
+        return path_join(out, PATH_SIZE, "", file_path);
+    return path_join(out, PATH_SIZE, text_dir, file_path);
+}
+
+// Records the file saving now writes as the document's own.
+static void note_own_file()
+{
+    char target[PATH_SIZE];
+    struct stat st;
+    own_file.known = save_target(target) == 0 && stat(target, &st) == 0;
+    if (own_file.known) {
+        own_file.dev = st.st_dev;
+        own_file.ino = st.st_ino;
+    }
+}
+
+// The overwrite question, asked when the file saving will write exists and
+// is not the one this document was loaded from or last saved to: 1 go on,
+// 0 cancel.
 static int ask_overwrite()
 {
-    // The file saving will write: a bare name lives inside text_dir. A name
-    // too long to join cannot be written at all; saving then reports it.
     char target[PATH_SIZE];
-    const char* path = file_path;
-    if (!std::strchr(file_path, '/')) {
-        if (path_join(target, PATH_SIZE, text_dir, file_path) != 0) {
-            doc_is_new = 0;
-            return 1;
-        }
-        path = target;
-    }
     struct stat st;
-    if (stat(path, &st) != 0) {
+    if (save_target(target) != 0 || stat(target, &st) != 0) {
         doc_is_new = 0;
         return 1;
     }
+    if (own_file.known && st.st_dev == own_file.dev && st.st_ino == own_file.ino)
+        return 1;
     backdrop();
     pad_input in;
     msg_box(MSG_X, MSG_Y, "X overwrite ? B cancel", nullptr, notice_red(), &in);
@@ -69,12 +92,30 @@ enum save_outcome {
     SAVE_FAILED    // writing failed; its notice was shown
 };
 
+// An empty name would make the text directory itself the target, and a
+// directory can never be written as a file: both fail at once, before the
+// overwrite question could offer to replace them.
+static int names_no_file()
+{
+    char target[PATH_SIZE];
+    struct stat st;
+    if (file_path[0] == 0)
+        return 1;
+    return save_target(target) == 0 && stat(target, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 static save_outcome save_document()
 {
-    if (doc_is_new && !ask_overwrite())
+    if (names_no_file()) {
+        menu_notice("Can't save file !", notice_red());
+        return SAVE_FAILED;
+    }
+    if (!ask_overwrite())
         return SAVE_DECLINED;
     doc_is_new = 0;
     int r = text_save();
+    if (r == 0)
+        note_own_file();
     menu_notice(r == 0 ? "File saved !" : "Can't save file !", r == 0 ? notice_yellow() : notice_red());
     return r == 0 ? SAVE_WRITTEN : SAVE_FAILED;
 }
@@ -84,7 +125,8 @@ int cmd_save()
     return save_document() == SAVE_FAILED ? 1 : 0;
 }
 
-// 1 go on (saved, or the changes are to be dropped), 0 cancel the command.
+// 1 go on (saved, or B: the changes are to be dropped), 0 cancel the
+// command (A, or any other button).
 static int ask_save_changes()
 {
     if (!doc_modified)
@@ -102,8 +144,10 @@ static int ask_save_changes()
     }
     if (in.buttons & PAD_A)
         return 0;
+    // Only B drops the changes: a stray button (a nudge of the pad, a
+    // shoulder or volume key) cancels like A, once it is let go.
     pad_wait_release();
-    return 1;
+    return (in.buttons & PAD_B) ? 1 : 0;
 }
 
 int cmd_load()
@@ -112,6 +156,7 @@ int cmd_load()
         return 0;
     int r = browse_file(1);
     if (r == 1) {
+        note_own_file();
         menu_notice("File loaded !", notice_yellow());
         return 1;
     }
@@ -122,8 +167,10 @@ int cmd_load()
 
 int cmd_new()
 {
-    if (ask_save_changes())
+    if (ask_save_changes()) {
         doc_new();
+        own_file.known = 0;
+    }
     return 0;
 }
 

@@ -10,7 +10,8 @@ typedef void (*screen_redraw)();
 // The screen the commands' notices and questions are drawn over.
 void cmd_backdrop(screen_redraw draw);
 
-// 0 saved, or the overwrite question declined; non-zero when writing failed.
+// 0 saved, or the overwrite question declined; non-zero when writing failed
+// (an empty name or a directory fails at once).
 int cmd_save();
 // 1 when a file was loaded, else 0.
 int cmd_load();

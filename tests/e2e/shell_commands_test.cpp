@@ -107,7 +107,7 @@ TEST_F(Commands, ExitAsksAboutChangesThenForX)
         std::remove(at("txt/newfile.txt").c_str());
         std::string script = boot() + modify() + from_new_to(7) + key("X") + "shot question.png\n" +
                              key(answer) + NOTICE + "shot exit.png\n" + "dump after.txt\n" + key("X") +
-                             "wait 100\nshot menu.png\nwait 10\n";
+                             "wait 100\nshot again.png\nwait 10\n";
         replay_result r = run(script);
         EXPECT_TRUE(question_shown(shot("question.png")));
         if (answer == "A") {
@@ -127,7 +127,7 @@ TEST_F(Commands, ExitAsksAboutChangesThenForX)
             EXPECT_EQ(menu_selected(shot("exit.png")), 7);
             EXPECT_EQ(colour_count(shot("exit.png"), 150, 60, 150, 20, RED), 0) << "no question left";
             EXPECT_EQ(file_read(at("after.txt")).substr(0, 3), " \r\n") << "the typed space is kept";
-            EXPECT_TRUE(question_shown(shot("menu.png")));
+            EXPECT_TRUE(question_shown(shot("again.png")));
             EXPECT_EQ(r.log, "exit 3\n");
             continue;
         }
