@@ -37,6 +37,15 @@ unsigned char dir_entry_type(const char* dir, const char* name, unsigned char re
     return DT_UNKNOWN;
 }
 
+unsigned char dir_link_type(const char* dir, const char* name)
+{
+    char path[ENTRY_PATH_SIZE];
+    struct stat st;
+    if (path_join(path, sizeof path, dir, name) == 0 && stat(path, &st) == 0 && S_ISDIR(st.st_mode))
+        return DT_DIR;
+    return DT_REG;
+}
+
 void list_directory(const char* path)
 {
     entry_table.entry_count = 0;
@@ -62,6 +71,8 @@ void list_directory(const char* path)
         // Names are at most 255 bytes; the bound keeps room for the '/'.
         std::snprintf(slot->name, ENTRY_NAME_SIZE - 1, "%s", d->d_name);
         slot->type = dir_entry_type(path, d->d_name, d->d_type);
+        if (slot->type == DT_LNK)
+            slot->type = dir_link_type(path, d->d_name);
         if (slot->type == ENTRY_DIR) {
             size_t len = std::strlen(slot->name);
             slot->name[len] = '/';

@@ -37,3 +37,7 @@ void fold_name(const dir_entry* entry, char* out);
 // The entry type for the listing: the type readdir reported, or when it
 // reported none (DT_UNKNOWN), the type lstat finds for dir/name.
 unsigned char dir_entry_type(const char* dir, const char* name, unsigned char reported);
+// What the browser lists a link as: a directory when it leads to one (by
+// stat), else a file, a broken link included, so that links sort with what
+// they point to.
+unsigned char dir_link_type(const char* dir, const char* name);

@@ -88,14 +88,6 @@ TEST_F(DirList, ShiftJisAndHighBytes)
     EXPECT_EQ(listing(), (std::vector<std::string>{"..", "\x82\x41", "\x82\x61", "\xe9t\xe9", "A", "b"}));
 }
 
-TEST_F(DirList, LinksCountAsFiles)
-{
-    make_dirs({"real"});
-    ASSERT_EQ(symlink((dir + "real").c_str(), (dir + "link").c_str()), 0);
-    list_directory(dir.c_str());
-    EXPECT_EQ(listing(), (std::vector<std::string>{"..", "real/", "link"}));
-}
-
 TEST_F(DirList, OnlyDirectoriesUnlessBrowseModeIsOne)
 {
     make_dirs({"sub", "Other"});
@@ -217,6 +209,24 @@ TEST_F(DirList, EntryTypeWhenTheFileSystemReportsNone)
     };
     for (const type_case& c : cases)
         EXPECT_EQ(dir_entry_type(c.dir.c_str(), c.name, c.reported), c.type) << c.dir << c.name;
+}
+
+TEST_F(DirList, LinksAreListedAndSortedAsWhatTheyPointTo)
+{
+    make_dirs({"real"});
+    make_files({"a", "m"});
+    ASSERT_EQ(symlink((dir + "real").c_str(), (dir + "linkdir").c_str()), 0);
+    ASSERT_EQ(symlink((dir + "a").c_str(), (dir + "linkfile").c_str()), 0);
+    ASSERT_EQ(symlink((dir + "nothing").c_str(), (dir + "dangling").c_str()), 0);
+    const std::vector<std::string> want = {"..", "linkdir/", "real/", "a", "dangling", "linkfile", "m"};
+    // Every shuffle gives the same order: no two entries are unordered.
+    for (int round = 0; round < 8; round++) {
+        list_directory(dir.c_str());
+        EXPECT_EQ(listing(), want) << "round " << round;
+    }
+    EXPECT_EQ(dir_link_type(dir.c_str(), "linkdir"), DT_DIR);
+    EXPECT_EQ(dir_link_type(dir.c_str(), "linkfile"), DT_REG);
+    EXPECT_EQ(dir_link_type(dir.c_str(), "dangling"), DT_REG);
 }
 
 } // namespace

@@ -241,8 +241,9 @@ TEST_F(Browser, DeleteAsksAndRemovesOnlyOnX)
 }
 
 // The browser's order of /proc/self's entries and the first file whose name
-// begins with "c"; /proc refuses every deletion, even root's.
-bool proc_first_c_file(std::vector<std::string>& order, size_t& index)
+// begins with a letter that no directory there begins with (the letter
+// search then selects it); /proc refuses every deletion, even root's.
+bool proc_first_letter_file(std::vector<std::string>& order, size_t& index, char& letter)
 {
     DIR* d = opendir("/proc/self");
     if (!d)
@@ -251,8 +252,13 @@ bool proc_first_c_file(std::vector<std::string>& order, size_t& index)
     while (dirent* e = readdir(d)) {
         if (e->d_name[0] == '.')
             continue;
-        (e->d_type == DT_DIR ? dirs : files)
-            .push_back(std::string(e->d_name) + (e->d_type == DT_DIR ? "/" : ""));
+        // A link is listed as what it leads to.
+        struct stat st;
+        bool is_dir =
+            e->d_type == DT_DIR ||
+            (e->d_type == DT_LNK && stat(("/proc/self/" + std::string(e->d_name)).c_str(), &st) == 0 &&
+             S_ISDIR(st.st_mode));
+        (is_dir ? dirs : files).push_back(std::string(e->d_name) + (is_dir ? "/" : ""));
     }
     closedir(d);
     auto by_name = [](const std::string& a, const std::string& b) {
@@ -263,11 +269,15 @@ bool proc_first_c_file(std::vector<std::string>& order, size_t& index)
     order = {".."};
     order.insert(order.end(), dirs.begin(), dirs.end());
     order.insert(order.end(), files.begin(), files.end());
-    for (size_t i = 1; i < order.size(); i++)
-        if (order[i][0] == 'c' || order[i][0] == 'C') {
-            index = i;
-            return order[i].back() != '/';
-        }
+    for (char c : std::string("cemsw"))
+        for (size_t i = 1; i < order.size(); i++)
+            if (order[i][0] == c) {
+                if (order[i].back() == '/')
+                    break;
+                index = i;
+                letter = c;
+                return true;
+            }
     return false;
 }
 
@@ -275,12 +285,13 @@ TEST_F(Browser, FailedDeleteLeavesTheEntryListed)
 {
     std::vector<std::string> order;
     size_t index = 0;
-    if (!proc_first_c_file(order, index) || index + 1 >= order.size())
-        GTEST_SKIP() << "no /proc/self file beginning with c";
+    char letter = 0;
+    if (!proc_first_letter_file(order, index, letter) || index + 1 >= order.size())
+        GTEST_SKIP() << "no /proc/self file found by its first letter";
     config("kio_txtdir=/proc/self/\n");
     osk_typist t = typist(osk_held_pace);
     std::string script = open_browser() + key("SELECT");
-    script += osk_type("c", t);
+    script += osk_type(std::string(1, letter), t);
     script += key("MENU", 20, 100) + "shot before.png\n" + key("R") + key("X") + "shot after.png\nwait 10\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
