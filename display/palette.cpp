@@ -20,3 +20,10 @@ void palette_init()
     for (int i = 0; i < PALETTE_SIZE; i++)
         palette[i] = map_rgb(palette_rgb[i][0], palette_rgb[i][1], palette_rgb[i][2]);
 }
+
+uint32_t palette_contrast(int index)
+{
+    const unsigned char* c = palette_rgb[index];
+    int luma = (299 * c[0] + 587 * c[1] + 114 * c[2]) / 1000;
+    return luma >= 128 ? map_rgb(0, 0, 0) : map_rgb(255, 255, 255);
+}

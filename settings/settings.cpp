@@ -200,6 +200,11 @@ int config_read()
     std::fclose(f);
     if (failed)
         return 1;
+    // A file saved before the font step brought the wrap width down may
+    // hold one that would run wrapped text off the text area.
+    int limit = settings_wrap_limit(job.settings.font_size, job.settings.screen_w);
+    if (job.settings.wrap_w > limit)
+        job.settings.wrap_w = limit;
     active_settings = job.settings;
     std::memcpy(text_dir, job.text_dir, sizeof text_dir);
     return 0;
@@ -236,6 +241,12 @@ int config_write()
         return 1;
     atomic_write(file, text, used);
     return atomic_commit(file);
+}
+
+int settings_wrap_limit(int font_size, int screen_w)
+{
+    int columns = SCREEN_W / font_cells[font_size].width;
+    return screen_w < columns ? screen_w : columns;
 }
 
 void settings_commit()

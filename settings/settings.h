@@ -86,10 +86,14 @@ void settings_zero();
 void settings_defaults();
 // Reads the config file over active_settings and text_dir. 0 read; 1 when it
 // cannot be opened or read (nothing changed). Malformed and over-long lines
-// are skipped; numbers are clamped to the table's bounds.
+// are skipped; numbers are clamped to the table's bounds, and the wrap width
+// to settings_wrap_limit.
 int config_read();
 // Writes the config file atomically. 0 written; 1 on failure (the old file
 // stays), also when text_dir would make a line the reader could not take.
 int config_write();
 void settings_commit();
 void settings_fetch();
+// The widest wrap width whose lines fit the text area: the text columns,
+// at most as many as the font fits across the screen (font_size in range).
+int settings_wrap_limit(int font_size, int screen_w);

@@ -11,6 +11,7 @@
 #include "ui/widgets.h"
 
 #include <cstdio>
+#include <cstring>
 
 // What choosing an item does.
 enum settings_action {
@@ -35,6 +36,7 @@ static const int VALUE_WIDTH = 32; // a value is filled to this width
 static const int NOTICE_X = 170;   // where the screen's notices go
 static const int NOTICE_Y = 80;
 static const int ROW_H = 10;   // a row's height
+static const int CHAR_W = 6;   // a character of the screen's 6x10 font
 static const int FIRST_Y = 10; // the first setting's row
 
 // The actions below the settings, each after an empty row where it has one.
@@ -116,8 +118,17 @@ static void settings_draw()
             continue;
         char value[VALUE_WIDTH + 1];
         value_text(*e.def, value, sizeof value, colour);
+        size_t len = std::strlen(value);
         pad_spaces(value, VALUE_WIDTH);
         draw_text(VALUE_X, e.y, value, colour);
+        int v = shown_settings.*e.def->shown;
+        if (e.def->look == LOOK_COLOUR && v >= 0 && v < PALETTE_SIZE) {
+            // A colour's name is drawn in that colour on a ground it reads
+            // well on, so that "black" is not lost on the dark picture.
+            fill_box(VALUE_X - 1, e.y, CHAR_W * (int)len + 1, ROW_H - 1, palette_contrast(v));
+            value[len] = 0;
+            draw_text_plain(VALUE_X, e.y, value, colour);
+        }
     }
 }
 
@@ -194,6 +205,10 @@ static void setting_change(const setting_def& e, int d)
         s.max_rows = SCREEN_H / font_table[s.font_size].height;
         s.screen_w = s.max_columns;
         s.screen_h = s.max_rows;
+        // Wrapped lines must fit the new width, or they would run off it.
+        int limit = settings_wrap_limit(s.font_size, s.screen_w);
+        if (s.wrap_w > limit)
+            s.wrap_w = limit;
         return;
     }
     default:

@@ -101,8 +101,8 @@ TEST_F(Settings, ReadingLines)
         {"no equals sign", "fg_color 3\n", &settings_record::fg_color, 1},
         {"sign before the number", "screen_w=+40\n", &settings_record::screen_w, 40},
         {"last of two wins", "dos_mode=0\ndos_mode=1\ndos_mode=0\n", &settings_record::dos_mode, 0},
-        {"CR LF", "wrap_w=80\r\nfg_color=5\r\n", &settings_record::wrap_w, 80},
-        {"CR LF second line", "wrap_w=80\r\nfg_color=5\r\n", &settings_record::fg_color, 5},
+        {"CR LF", "wrap_w=40\r\nfg_color=5\r\n", &settings_record::wrap_w, 40},
+        {"CR LF second line", "wrap_w=40\r\nfg_color=5\r\n", &settings_record::fg_color, 5},
         {"no final line end", "kio_cpu_clock=250", &settings_record::cpu_clock, 250},
         {"unknown key", "colour=3\n", &settings_record::fg_color, 1},
     };
@@ -172,10 +172,15 @@ TEST_F(Settings, ValuesThatWouldIndexOutsideATableAreBroughtIntoRange)
         {"tab stop negative", "tab_stop=-2\n", &settings_record::tab_stop, 1},
         {"rows that would overflow a page move", "screen_h=2147483647\n", &settings_record::screen_h, 100000},
         {"columns that would overflow", "screen_w=2147483647\n", &settings_record::screen_w, 100000},
-        {"wrap width beyond a line", "wrap_w=2147483647\n", &settings_record::wrap_w, 0xFFFE},
+        {"wrap width beyond a line: to the columns shown", "wrap_w=2147483647\n", &settings_record::wrap_w,
+         53},
         {"lowest int", "kio_font_size=-2147483648\n", &settings_record::font_size, 0},
         {"columns above the screen stay", "screen_w=60\n", &settings_record::screen_w, 60},
         {"toggles stay as read", "wrap_mode=7\n", &settings_record::wrap_mode, 7},
+        // Wrapped text must fit the columns shown.
+        {"wrap width above the columns", "screen_w=40\nwrap_w=53\n", &settings_record::wrap_w, 40},
+        {"wrap width above the font's columns", "kio_font_size=7\nwrap_w=53\n", &settings_record::wrap_w, 20},
+        {"wrap width within the columns stays", "screen_w=40\nwrap_w=30\n", &settings_record::wrap_w, 30},
     };
     for (const auto& c : cases)
         expect_read(c, c.text);
@@ -208,7 +213,7 @@ TEST_F(Settings, WriteThenReadRoundTrip)
     EXPECT_EQ(file_read(cfg()), std::string(default_lines) + "kio_txtdir=" + dir + "/txt/\n");
     EXPECT_EQ(stray_files(), 0);
 
-    active_settings = {123, 5, 0, 0, 1, 8, 3, 12, 30, 12, 100, 0, 0};
+    active_settings = {123, 5, 0, 0, 1, 8, 3, 12, 30, 12, 25, 0, 0};
     std::snprintf(text_dir, sizeof text_dir, "%s", dir.c_str());
     ASSERT_EQ(config_write(), 0);
     settings_record written = active_settings;
