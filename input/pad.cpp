@@ -142,3 +142,16 @@ void pad_wait_change(pad_input& out, uint32_t& last_buttons, uint32_t& last_time
         sys_idle();
     }
 }
+
+int pad_repeat_due(pad_repeat& r, int held, uint32_t time_us)
+{
+    if (held != r.held) {
+        r.held = held;
+        r.last_time = time_us;
+        return held != 0;
+    }
+    if (held == 0 || time_us - r.last_time <= PAD_REPEAT_US)
+        return 0;
+    r.last_time = time_us;
+    return 1;
+}

@@ -38,3 +38,14 @@ void pad_wait_release();
 // The screen-loop wait with key repeat; last_buttons and last_time belong to
 // the calling screen and start at 0 when it is entered.
 void pad_wait_change(pad_input& out, uint32_t& last_buttons, uint32_t& last_time);
+
+// The key repeat for something held that is not a button, such as the pen
+// resting in a scroll zone; all zero at the start of a screen.
+struct pad_repeat {
+    int held;           // what was held at the last poll (0: nothing)
+    uint32_t last_time; // time_us when it last acted
+};
+// Whether `held` (0 for nothing, else a value naming what is held) acts on
+// the poll at time_us: at once when it begins or changes, then whenever more
+// than PAD_REPEAT_US passed since it last acted, as a held button does.
+int pad_repeat_due(pad_repeat& r, int held, uint32_t time_us);

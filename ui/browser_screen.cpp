@@ -37,6 +37,7 @@ struct browse_visit {
     int letter_run;                   // the last key was a letter: the same letter goes on
     int bottom;                       // y just below the last row drawn
     uint32_t last_buttons, last_time; // the screen wait's repeat state
+    pad_repeat pen;                   // a pen resting above or below the list
     char* chosen;                     // where the chosen path goes (PATH_SIZE bytes)
     char* directory;                  // browse_dir, set when a file is chosen or deleted
 };
@@ -242,6 +243,14 @@ static browse_next browse_key(browse_visit& v, int k)
 static browse_next browse_touch(browse_visit& v, const pad_input& in)
 {
     int y = in.touch_y;
+    // A pen resting above or below the list moves the selection at the
+    // key-repeat rate, not once per poll.
+    int held = 0;
+    if (in.gesture == TOUCH_HELD && !(v.keyboard.shown && osk_hit(in)))
+        held = y < LIST_Y ? -1 : y > v.bottom ? 1 : 0;
+    int due = pad_repeat_due(v.pen, held, in.time_us);
+    if (held != 0)
+        return due ? browse_buttons(v, held < 0 ? PAD_UP : PAD_DOWN) : BROWSE_STAY;
     if (v.keyboard.shown && osk_hit(in))
         return browse_key(v, osk_overlay_key(in));
     if (y > LIST_Y && y < v.bottom) {
@@ -250,13 +259,8 @@ static browse_next browse_touch(browse_visit& v, const pad_input& in)
             return open_selected(v);
         return browse_buttons(v, in.buttons);
     }
-    if (in.gesture == TOUCH_HELD) {
-        if (y < LIST_Y)
-            return browse_buttons(v, PAD_UP);
-        if (y > v.bottom)
-            return browse_buttons(v, PAD_DOWN);
+    if (in.gesture == TOUCH_HELD)
         return browse_buttons(v, in.buttons);
-    }
     if (in.gesture & TOUCH_RELEASED) {
         if (in.gesture & SWIPE_LEFT)
             return browse_buttons(v, PAD_LEFT);

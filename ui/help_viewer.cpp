@@ -109,16 +109,30 @@ static void help_draw()
     flip_screen();
 }
 
-// Touch by zone; 1 when the touch was taken.
-static int help_touch(const pad_input& in)
+// Which scroll zone a pen resting in it scrolls: 1 on, -1 back, 0 none.
+static int held_zone(const pad_input& in)
+{
+    if (in.gesture != TOUCH_HELD)
+        return 0;
+    if (in.touch_y >= BOTTOM_ZONE_START)
+        return 1;
+    if (in.touch_y <= TOP_ZONE_END)
+        return -1;
+    return 0;
+}
+
+// Touch by zone; 1 when the touch was taken. A pen resting in the top or
+// bottom zone scrolls a line at once and then at the key-repeat rate.
+static int help_touch(const pad_input& in, pad_repeat& pen)
 {
     int y = in.touch_y;
-    if (y >= BOTTOM_ZONE_START && in.gesture == TOUCH_HELD) {
-        line_forward();
-        return 1;
-    }
-    if (y <= TOP_ZONE_END && in.gesture == TOUCH_HELD) {
-        line_back();
+    int zone = held_zone(in);
+    int due = pad_repeat_due(pen, zone, in.time_us);
+    if (zone != 0) {
+        if (due && zone > 0)
+            line_forward();
+        else if (due)
+            line_back();
         return 1;
     }
     if (y > TOP_ZONE_END && y < BOTTOM_ZONE_START) {
@@ -141,11 +155,12 @@ int help_screen()
     if (help.help_count <= 0)
         help_read();
     uint32_t last_buttons = 0, last_time = 0;
+    pad_repeat pen = {0, 0};
     pad_input in;
     for (;;) {
         help_draw();
         pad_wait_change(in, last_buttons, last_time);
-        if (help_touch(in))
+        if (help_touch(in, pen))
             continue;
         uint32_t b = in.buttons;
         if (b & PAD_MENU) {

@@ -197,9 +197,11 @@ TEST_F(Help, MissingOrEmptyHelpFile)
 TEST_F(Help, KeepsTheFirst4096Lines)
 {
     std::vector<std::string> lines = numbered_help(5000, "line %04d");
-    // The pen resting in the bottom zone scrolls a line per poll, up to the
-    // last kept line in the top row.
-    replay_result r = run(open_help() + "pen 100 230\nwait 4300\nshot end.png\nlift\nwait 10\n");
+    // RIGHT held pages on (24 lines each 150 ms) to 4080, DOWN held then
+    // brings the last kept line into the top row and stops there.
+    replay_result r =
+        run(open_help() + "press RIGHT\nwait 30000\nrelease RIGHT\nwait 20\npress DOWN\nwait 4000\n" +
+            "release DOWN\nwait 20\nshot end.png\nwait 10\n");
     EXPECT_EQ(r.status, 3);
     lines.resize(4096);
     expect_top("end.png", lines, 4095);

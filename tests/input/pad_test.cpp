@@ -261,4 +261,28 @@ TEST_F(Pad, WaitChangeReturnsOnEveryPollWhileThePenRests)
     EXPECT_EQ(last_time, saved_time); // a touch leaves the repeat state alone
 }
 
+TEST_F(Pad, RepeatOfSomethingHeldActsAtOnceThenEvery150ms)
+{
+    struct step {
+        int held;      // what is held at this poll
+        uint32_t t_ms; // poll time
+        int due;       // whether it acts
+    };
+    const step steps[] = {
+        {0, 0, 0},   {1, 10, 1},  {1, 11, 0},  {1, 160, 0},
+        {1, 161, 1}, {1, 311, 0}, {1, 312, 1}, {2, 313, 1}, // another zone: a new run, at once
+        {0, 314, 0}, {2, 315, 1},                           // let go and held again: at once
+        {2, 465, 0}, {2, 466, 1},
+    };
+    pad_repeat r = {0, 0};
+    for (const step& s : steps)
+        EXPECT_EQ(pad_repeat_due(r, s.held, s.t_ms * 1000u), s.due) << "held " << s.held << " at " << s.t_ms;
+    // Across the wrap of time_us, at the same pace.
+    r = {0, 0};
+    uint32_t start = 0xFFFFFFFFu - 100000u;
+    EXPECT_EQ(pad_repeat_due(r, 1, start), 1);
+    EXPECT_EQ(pad_repeat_due(r, 1, start + 150000u), 0);
+    EXPECT_EQ(pad_repeat_due(r, 1, start + 150001u), 1);
+}
+
 } // namespace
