@@ -26,8 +26,8 @@ static const int PAGE_STEP = 10; // entries LEFT and RIGHT move
 static const int LEFT_ROW = 3;   // row the directory just left is shown in
 static const int LIST_W = 190;   // the list's box, cleared to the picture under it
 static const int LIST_H = 200;
-static const int ASK_X = 190; // where the delete question goes
-static const int ASK_Y = 70;
+static const int TOP_ROW_Y = 3;      // the row above the list: directory, delete question
+static const int TOP_ROW_CHARS = 53; // characters of the 6x10 font across the screen
 
 // One visit of the screen.
 struct browse_visit {
@@ -96,10 +96,29 @@ static int path_append(char* out, const char* dir, const char* name)
     return 0;
 }
 
+// The directory on screen for the top row: its end after "..." when it is
+// too long, since the end tells where one is.
+static void directory_text(const char* dir, char* out)
+{
+    size_t n = strnlen(dir, PATH_SIZE - 1);
+    if (n <= (size_t)TOP_ROW_CHARS) {
+        std::memcpy(out, dir, n);
+        out[n] = 0;
+        return;
+    }
+    size_t keep = TOP_ROW_CHARS - 3;
+    std::memcpy(out, "...", 3);
+    std::memcpy(out + 3, dir + n - keep, keep);
+    out[TOP_ROW_CHARS] = 0;
+}
+
 static void browse_draw(browse_visit& v)
 {
     show_background(help_image);
     restore_box(0, LIST_Y, LIST_W, LIST_H);
+    char where[TOP_ROW_CHARS + 1];
+    directory_text(v.dir, where);
+    draw_text(0, TOP_ROW_Y, where, map_rgb(255, 255, 0));
     uint32_t cyan = map_rgb(0, 255, 255), white = map_rgb(255, 255, 255);
     int rows = 0;
     for (int r = 0; r < BROWSE_ROWS && v.top + r < entry_count(); r++) {
@@ -171,6 +190,23 @@ static browse_next open_selected(browse_visit& v)
     return BROWSE_STAY;
 }
 
+// The delete question in the top row, naming the file; a long name is cut
+// so that the answers stay in view. in gets the answering press.
+static void ask_delete(const char* name, pad_input& in)
+{
+    static const char before[] = "Delete ";
+    static const char after[] = " ? X yes B no";
+    const size_t room = TOP_ROW_CHARS - (sizeof before - 1) - (sizeof after - 1);
+    char question[TOP_ROW_CHARS + 1];
+    size_t n = std::strlen(name);
+    if (n > room)
+        std::snprintf(question, sizeof question, "%s%.*s...%s", before, (int)(room - 3), name, after);
+    else
+        std::snprintf(question, sizeof question, "%s%s%s", before, name, after);
+    restore_box(0, 0, SCREEN_W - 1, LIST_Y - 1);
+    msg_box(0, TOP_ROW_Y, question, nullptr, notice_red(), &in);
+}
+
 static void delete_selected(browse_visit& v)
 {
     if (entry_count() == 0)
@@ -182,7 +218,7 @@ static void delete_selected(browse_visit& v)
         return;
     std::memcpy(v.directory, v.dir, std::strlen(v.dir) + 1);
     pad_input in;
-    msg_box(ASK_X, ASK_Y, "Delete a file", "press X to confirm !", notice_red(), &in);
+    ask_delete(e->name, in);
     pad_wait_release();
     v.letter_run = 0;
     if (!(in.buttons & PAD_X))
