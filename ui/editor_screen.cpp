@@ -22,9 +22,12 @@
 #include "settings/settings.h"
 #include "ui/help_viewer.h"
 #include "ui/main_menu.h"
+#include "ui/osk_draw.h"
 #include "ui/osk_overlay.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 // A held mask repeats this often once the fast repeat has begun.
 static const uint32_t FAST_REPEAT_US = 10000;
@@ -33,6 +36,8 @@ static const uint32_t FAST_REPEAT_US = 10000;
 static const uint32_t LATE_POLL_US = 300000;
 // The cursor bar changes phase after this many milliseconds.
 static const uint32_t BLINK_MS = 500;
+// Longest status line: the screen's columns in the narrowest font.
+static const int STATUS_MAX = 64;
 
 // What a button binding does.
 enum editor_action {
@@ -219,6 +224,70 @@ void draw_cursor()
     if (top > bottom)
         return;
     fill_box((int)x, (int)top, 0, (int)(bottom - top), colour);
+}
+
+// The status line: the file's name (or "untitled"), a "*" while modified,
+// and the cursor's line and column, across the text columns in the text
+// font, in the bottom row when the grid leaves it free (not drawn otherwise).
+void draw_status_line()
+{
+    const settings_record& s = active_settings;
+    select_font(s.font_size);
+    const int y = SCREEN_H - font_height;
+    const int64_t origin_y = text_origin(SCREEN_H, s.screen_h, font_height);
+    if (origin_y + (int64_t)s.screen_h * font_height > y)
+        return;
+    int64_t x = text_origin(SCREEN_W, s.screen_w, font_width);
+    int columns = s.screen_w;
+    if (x < 0) { // a grid wider than the screen: the screen's own columns
+        x = 0;
+        columns = SCREEN_W / font_width;
+    }
+    const char* slash = std::strrchr(file_path, '/');
+    const char* name = slash ? slash + 1 : file_path;
+    if (!name[0])
+        name = "untitled";
+    char position[32];
+    int plen = std::snprintf(position, sizeof position, "%d:%d", ed->cur_line + 1, ed->cur_col + 1);
+    const int mark = doc_modified ? 1 : 0;
+    // The name gives way to the position and the mark when the row is short.
+    int room = columns - plen - mark - 1;
+    if (room < 0)
+        room = 0;
+    char line[STATUS_MAX + 1];
+    if (columns > STATUS_MAX)
+        columns = STATUS_MAX;
+    std::memset(line, ' ', (size_t)columns);
+    line[columns] = 0;
+    int nlen = (int)strnlen(name, (size_t)room);
+    std::memcpy(line, name, (size_t)nlen);
+    if (mark && nlen < columns)
+        line[nlen] = '*';
+    if (plen <= columns)
+        std::memcpy(line + columns - plen, position, (size_t)plen);
+    for (int i = 0; i < columns; i++)
+        draw_glyph((int)x + i * font_width, y, palette[s.fg_color], 0, (unsigned char)line[i], 1, 0);
+}
+
+// While the keyboard is shown the cursor stays in view: when its bar would
+// lie under the keyboard, the view scrolls so that the cursor's line is the
+// last row above the keyboard.
+static void keep_cursor_clear_of_keyboard()
+{
+    const settings_record& s = active_settings;
+    select_font(s.font_size);
+    const int64_t origin_x = text_origin(SCREEN_W, s.screen_w, font_width);
+    const int64_t origin_y = text_origin(SCREEN_H, s.screen_h, font_height);
+    const int64_t x = origin_x + ((int64_t)ed->cur_col - ed->left_col) * font_width;
+    const int64_t top = origin_y + ((int64_t)ed->cur_line - ed->top_line) * font_height;
+    const bool under =
+        x >= osk_x && x < osk_x + OSK_SIZE && top + font_height > osk_y && top < osk_y + OSK_SIZE;
+    if (!under)
+        return;
+    const int64_t row = (osk_y - origin_y) / font_height - 1; // last whole row above it
+    if (row < 0 || row >= s.screen_h || ed->cur_line - row < ed->top_line)
+        return;
+    ed->top_line = (int)(ed->cur_line - row);
 }
 
 static void run_action(editor_action a)
@@ -435,8 +504,13 @@ void editor_loop()
     loop.fast_repeat = 0;
     loop.keyboard.shown = 0;
     for (;;) {
+        if (loop.keyboard.shown) {
+            osk_move(OSK_INSET, OSK_INSET); // where the overlay draws it
+            keep_cursor_clear_of_keyboard();
+        }
         draw_document();
         draw_cursor();
+        draw_status_line();
         osk_overlay_draw(loop.keyboard, active_settings.transparent);
         flip_screen();
         editor_input();

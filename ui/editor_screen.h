@@ -7,3 +7,6 @@ void editor_loop();
 void draw_document();
 // Advances the cursor blink and draws the cursor bar.
 void draw_cursor();
+// Draws the status line (name, modified mark, line:column) in the bottom
+// row when the text grid leaves it free.
+void draw_status_line();
