@@ -234,7 +234,7 @@ static void delete_selected(browse_visit& v)
 static browse_next browse_buttons(browse_visit& v, uint32_t b)
 {
     if (b & PAD_SELECT) {
-        osk_overlay_show(v.keyboard);
+        osk_overlay_show_after(v.keyboard, b);
     } else if (b & (PAD_B | PAD_X)) {
         return open_selected(v);
     } else if (b & PAD_Y) {
@@ -270,7 +270,7 @@ static browse_next browse_key(browse_visit& v, int k)
         v.letter_run = 1;
         if (i >= 0)
             browser.browse_sel = i;
-    } else if (k == 32) {
+    } else if (k == 32 && !osk_repeated) { // a held space opens once
         return open_selected(v);
     }
     return BROWSE_STAY;

@@ -150,7 +150,7 @@ static menu_next menu_buttons(uint32_t b, osk_overlay& keyboard, uint32_t& last_
     if (b & (PAD_X | PAD_B))
         return menu_act((b & (PAD_X | PAD_RIGHT)) ? 1 : -1, last_buttons);
     if (b & PAD_SELECT) {
-        osk_overlay_show(keyboard);
+        osk_overlay_show_after(keyboard, b);
     } else if (b & PAD_UP) {
         menu_sel = menu_sel == 0 ? MENU_ITEMS - 1 : menu_sel - 1;
     } else if (b & PAD_DOWN) {

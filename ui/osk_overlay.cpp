@@ -10,6 +10,29 @@
 static const uint32_t FACE_BUTTONS = PAD_Y | PAD_A | PAD_X | PAD_B;
 static const int PAGES = 3; // pages of the layouts, each with and without shift
 
+int osk_repeated = 0;
+
+// The face button key last produced, the buttons held then and when it last
+// acted, for its repeat while exactly those stay held.
+static int held_key = 0;
+static uint32_t held_key_buttons = 0;
+static uint32_t held_key_time = 0;
+
+int osk_key_repeats(int code)
+{
+    switch (code) {
+    case KEY_BACKSPACE:
+    case ' ':
+    case KEY_PAGE_UP:
+    case KEY_PAGE_DOWN:
+    case KEY_END:
+    case KEY_TOP:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 int osk_pad_key(const pad_input& in)
 {
     uint32_t b = in.buttons;
@@ -19,11 +42,23 @@ int osk_pad_key(const pad_input& in)
     osk_row = row;
 
     int key = 0;
+    int slot = (b & PAD_Y) ? 0 : (b & PAD_A) ? 1 : (b & PAD_X) ? 2 : 3;
+    osk_repeated = 0;
     if (osk_latch != 0) {
-        key = 0;
+        // The same key still held, nothing else pressed since: an editing
+        // key gives its code again at the key-repeat rate, by the clock.
+        int same = (b & FACE_BUTTONS) && (b & ~(uint32_t)PAD_DIRECTIONS) == held_key_buttons &&
+                   osk_layout[osk_mode][row][col][slot] == held_key;
+        if (same && osk_key_repeats(held_key) && in.time_us - held_key_time > PAD_REPEAT_US) {
+            key = held_key;
+            held_key_time = in.time_us;
+            osk_repeated = 1;
+        }
     } else if (b & FACE_BUTTONS) {
-        int slot = (b & PAD_Y) ? 0 : (b & PAD_A) ? 1 : (b & PAD_X) ? 2 : 3;
         key = osk_layout[osk_mode][row][col][slot];
+        held_key = key;
+        held_key_buttons = b & ~(uint32_t)PAD_DIRECTIONS;
+        held_key_time = in.time_us;
     } else if (b & PAD_L) {
         osk_set_page_shift((osk_page + 1) % PAGES, osk_shift);
     } else if (b & PAD_R) {
@@ -73,11 +108,6 @@ int osk_touch_key(const pad_input& in)
     else if (g & (SWIPE_UP | SWIPE_DOWN))
         osk_set_page_shift(osk_page, osk_shift ^ 1);
     return 0;
-}
-
-void osk_overlay_show(osk_overlay& o)
-{
-    o.shown = 1;
 }
 
 void osk_overlay_show_after(osk_overlay& o, uint32_t buttons)

@@ -535,4 +535,18 @@ TEST_F(Browser, HoldingSelectShowsTheKeyboardUntilItIsPressedAgain)
     EXPECT_EQ(box_differs(shot("hidden.png"), help, 191, 70, 109, 150), 0) << "the next press hides it";
 }
 
+TEST_F(Browser, HeldSpaceOpensOnce)
+{
+    make_dir("txt/sub");
+    make_file("txt/sub/inside.txt");
+    // Entries: .., sub/. The space key (X on the centre cell) held 500 ms
+    // enters sub/ and does not go on to open its ".." again.
+    std::string script = open_browser() + key("DOWN") + key("SELECT") +
+                         "press X\nwait 500\nrelease X\nwait 60\n" + key("SELECT", 20, 100) +
+                         "shot inside.png\nwait 10\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    expect_rows("inside.png", {"..", "inside.txt"}, 0);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "keyboard/layout.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -106,6 +107,52 @@ TEST_F(OskKeys, HeldButtonActsOnceUntilEveryNonDirectionIsReleased)
     EXPECT_EQ(osk_latch, 0u);
     EXPECT_EQ(osk_col, 0);
     EXPECT_EQ(osk_pad_key(pad(PAD_UP | PAD_LEFT | PAD_A)), 'a');
+}
+
+TEST_F(OskKeys, HeldEditingKeysRepeatByTheClockCharactersDoNot)
+{
+    struct poll_step {
+        uint32_t buttons;
+        uint32_t t_ms; // the poll's time
+        int key;
+    };
+    struct repeat_case {
+        const char* name;
+        int mode;
+        std::vector<poll_step> polls;
+    } cases[] = {
+        {"backspace",
+         0,
+         {{PAD_Y, 10, KEY_BACKSPACE},
+          {PAD_Y, 100, 0},
+          {PAD_Y, 160, 0},
+          {PAD_Y, 161, KEY_BACKSPACE},
+          {PAD_Y, 312, KEY_BACKSPACE},
+          {0, 320, 0},
+          {PAD_Y, 330, KEY_BACKSPACE}}},
+        {"space", 0, {{PAD_X, 10, ' '}, {PAD_X, 161, ' '}}},
+        {"page down",
+         2,
+         {{PAD_DOWN | PAD_LEFT | PAD_X, 10, KEY_PAGE_DOWN},
+          {PAD_DOWN | PAD_LEFT | PAD_X, 161, KEY_PAGE_DOWN}}},
+        {"top", 2, {{PAD_DOWN | PAD_Y, 10, KEY_TOP}, {PAD_DOWN | PAD_Y, 200, KEY_TOP}}},
+        {"a letter", 0, {{PAD_UP | PAD_LEFT | PAD_A, 10, 'a'}, {PAD_UP | PAD_LEFT | PAD_A, 400, 0}}},
+        {"enter", 2, {{PAD_RIGHT | PAD_X, 10, KEY_ENTER}, {PAD_RIGHT | PAD_X, 400, 0}}},
+        {"another cell under the held button", 0, {{PAD_Y, 10, KEY_BACKSPACE}, {PAD_UP | PAD_Y, 400, 0}}},
+        {"another button pressed as well",
+         0,
+         {{PAD_Y, 10, KEY_BACKSPACE}, {PAD_Y | PAD_L, 20, 0}, {PAD_Y | PAD_L, 400, 0}}},
+    };
+    for (const repeat_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        osk_pad_key(pad(0));
+        osk_mode = c.mode;
+        for (const poll_step& p : c.polls) {
+            pad_input in = pad(p.buttons);
+            in.time_us = p.t_ms * 1000u;
+            EXPECT_EQ(osk_pad_key(in), p.key) << "at " << p.t_ms << " ms";
+        }
+    }
 }
 
 TEST_F(OskKeys, FaceButtonWinsOverPageChange)
