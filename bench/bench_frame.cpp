@@ -35,7 +35,7 @@ struct timing {
     double total; // seconds
     long runs;    // iterations
 };
-timing blit_time, editor_time, menu_time;
+timing blit_time, editor_time, menu_time, status_time;
 
 double now_s()
 {
@@ -113,9 +113,26 @@ void BM_menu_frame(benchmark::State& state)
     menu_time = {now_s() - t0, (long)state.iterations()};
 }
 
+// The editor's status line alone, in the bottom row that 22 text rows
+// leave free; the frame that carries it draws everything else as above.
+void BM_status_line(benchmark::State& state)
+{
+    int rows = active_settings.screen_h;
+    active_settings.screen_h = TEXT_ROWS - 2;
+    double t0 = now_s();
+    for (auto _ : state) {
+        draw_status_line();
+        benchmark::DoNotOptimize(screen->pixels);
+        benchmark::ClobberMemory();
+    }
+    status_time = {now_s() - t0, (long)state.iterations()};
+    active_settings.screen_h = rows;
+}
+
 BENCHMARK(BM_blit)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_editor_frame)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_menu_frame)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_status_line)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // The document of the measured frame: 24 full rows of words, a selection
 // from line 5, column 10 to line 7, column 20, the cursor at its end shown.
@@ -195,6 +212,9 @@ int main(int argc, char** argv)
                 editor, menu);
     std::printf("ratio editor frame: %.2f (target <= 4)\n", editor_ratio);
     std::printf("ratio main menu frame: %.2f\n", menu_ratio);
+    double status = mean_us(status_time);
+    std::printf("status line %.1f us, %.1f%% of the editor frame\n", status,
+                editor > 0 ? 100.0 * status / editor : 0.0);
     std::printf("frame ratios: editor frame %.2f (<= 4), main menu frame %.2f\n", editor_ratio, menu_ratio);
     return 0;
 }
