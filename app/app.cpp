@@ -10,6 +10,7 @@
 #include "settings/settings.h"
 #include "ui/editor_screen.h"
 #include "ui/osk_draw.h"
+#include "util/temp_clean.h"
 #include "version.h"
 
 #include <SDL.h>
@@ -40,6 +41,7 @@ static int load_backgrounds(char* message, int size)
         {"./splash.png", &splash_image},
     };
     const char* bad_format = nullptr;
+    const char* broken = nullptr;
     int missing = 0;
     for (const auto& p : pictures) {
         const char* reason = nullptr;
@@ -48,15 +50,20 @@ static int load_backgrounds(char* message, int size)
             missing = 1;
             if (reason && std::strcmp(reason, "format") == 0 && !bad_format)
                 bad_format = p.path;
+            if (reason && std::strcmp(reason, "broken") == 0 && !broken)
+                broken = p.path;
         }
     }
     message[0] = 0;
     if (!missing)
         return 0;
-    // One in the wrong format is named, since the user can fix it.
+    // One in the wrong format, or that cannot be decoded, is named, since
+    // the user can fix it.
     if (bad_format)
         std::snprintf(message, (size_t)size,
                       "inkquill: %s is not a 320x240 picture with 24 or 32 bits per pixel", bad_format);
+    else if (broken)
+        std::snprintf(message, (size_t)size, "inkquill: %s can't be decoded as a picture", broken);
     return 1;
 }
 
@@ -134,6 +141,10 @@ static void paths_init()
     }
     settings_defaults();
     config_read();
+    // Saves write a temporary beside their target and rename it over it; one
+    // killed before the rename leaves its temporary behind.
+    temp_clean_dir(app_dir);
+    temp_clean_dir(text_dir);
 }
 
 int app_main(int, char**)

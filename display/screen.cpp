@@ -3,6 +3,8 @@
 // so text can be printed "on" them.
 #include "display/screen.h"
 
+#include "display/picture_check.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cstdio>
@@ -76,14 +78,15 @@ int screen_open(char* error, int error_size)
 
 SDL_Surface* background_load(const char* path, const char** reason)
 {
-    SDL_Surface* image = IMG_Load(path);
+    const char* why = nullptr;
+    SDL_Surface* image = picture_load(path, SCREEN_W, SCREEN_H, SCREEN_W, SCREEN_H, &why);
     if (!image) {
         if (reason)
-            *reason = "missing";
+            *reason = std::strcmp(why, "size") == 0 ? "format" : why;
         return nullptr;
     }
     int bpp = image->format->BytesPerPixel;
-    if (image->w != SCREEN_W || image->h != SCREEN_H || (bpp != 3 && bpp != 4)) {
+    if (bpp != 3 && bpp != 4) {
         SDL_FreeSurface(image);
         if (reason)
             *reason = "format";

@@ -19,8 +19,9 @@ extern SDL_Surface* editor_image;
 // with a message in error (if given, error_size bytes) when SDL fails or the
 // surface does not have the 640-byte pitch the primitives need.
 int screen_open(char* error, int error_size);
-// Loads a background picture; returns null when the file cannot be loaded
-// (reason "missing") or is not 320x240 truecolour (reason "format"). With a
+// Loads a background picture; returns null when there is no readable
+// regular file (reason "missing"), it cannot be decoded (reason "broken") or
+// is not 320x240 truecolour (reason "format"). With a
 // screen open it also keeps the picture converted to screen values, which
 // show_background and background_pixel then use.
 SDL_Surface* background_load(const char* path, const char** reason);

@@ -12,6 +12,8 @@
 #include "settings/settings.h"
 #include "util/path.h"
 
+#include <unistd.h>
+
 static const int NEW_NAME_LAST = 999; // highest number of "newfile_%03d.txt"
 
 void doc_new()
@@ -36,10 +38,9 @@ void doc_new()
         if (path_join(next, PATH_SIZE, dir, name) != 0)
             break;
         memcpy(candidate, next, strlen(next) + 1);
-        FILE* f = fopen(candidate, "r");
-        if (!f)
+        // Only whether the name is taken: opening it could block on a FIFO.
+        if (access(candidate, F_OK) != 0)
             break;
-        fclose(f);
     }
     memcpy(file_path, candidate, strlen(candidate) + 1);
 }

@@ -38,15 +38,15 @@ void edit_backspace()
         reflow_after_edit();
         view_fix_column(1);
     } else if (ed->cur_line > 0) {
-        // No character lies at a cut inside a word, so joining there removes
-        // nothing; the character before the cut goes instead. Otherwise the
-        // re-wrap would put the cursor back after the cut and backspace would
-        // stay stuck there.
+        // Nothing lies at a soft break (its blanks end the line above), so
+        // joining there removes nothing; the character before the break goes
+        // instead. Otherwise the re-wrap would put the cursor back after the
+        // break and backspace would stay stuck there.
         const text_line* prev = line_get(ed->cur_line - 1);
-        bool cut = ed->cur_line < ed->line_count && prev && (prev->flags & LINE_HARD_CUT);
+        bool soft = ed->cur_line < ed->line_count && prev && (prev->flags & LINE_SOFT_WRAP);
         if (line_join(ed->cur_line) != 0)
             return;
-        if (cut && ed->cur_col > 0) {
+        if (soft && ed->cur_col > 0) {
             char_delete_before(ed->cur_col);
             ed->cur_col--;
         }
@@ -64,10 +64,16 @@ void edit_delete()
     } else {
         text_line* rec = cursor_record();
         int len = rec ? rec->len : 0;
-        if (ed->cur_col < len)
+        if (ed->cur_col < len) {
             char_delete(ed->cur_col);
-        else if (line_join(ed->cur_line + 1) != 0)
-            return;
+        } else {
+            if (line_join(ed->cur_line + 1) != 0)
+                return;
+            // A cursor beyond the text came back to its end: a view scrolled
+            // past it follows it, as after any move.
+            if (ed->left_col > ed->cur_col)
+                view_fix_column(1);
+        }
     }
     ed->sel_active = 0;
     reflow_after_edit();

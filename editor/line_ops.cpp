@@ -186,12 +186,13 @@ static int line_split(int L, int k)
     lines_open_gap(L + 1, 1);
     ed->lines[L + 1] = rec;
     if (moved) {
+        // The first part keeps its soft break, which now stands for the new
+        // line end: the re-join puts the parts together with a space there,
+        // so a first part with text ends in one (the moved text left room).
+        if ((cur->flags & LINE_SOFT_WRAP) && k > 0)
+            cur->text[k++] = ' ';
         cur->len = uint16_t(k);
         cur->text[k] = 0;
-        // The first part keeps its soft break, which now stands for the new
-        // line end: it must not vanish in a re-join as a cut inside a word
-        // does, so it is a plain soft break (one space) from here on.
-        cur->flags &= uint8_t(~LINE_HARD_CUT);
     }
     return 0;
 }
@@ -217,22 +218,24 @@ int line_join(int L)
     if (!prev)
         return 1;
     int old = prev->len;
+    // prev keeps its soft break, which now stands where cur ended. When cur
+    // was the end of its paragraph and a line follows, that line end becomes
+    // a soft break, which joins the two paragraphs with a space: the joined
+    // line ends in one when there is room.
+    bool paragraph_end =
+        (prev->flags & LINE_SOFT_WRAP) && L + 1 < ed->line_count && !(cur && (cur->flags & LINE_SOFT_WRAP));
     int total = old + cur_len;
-    if (line_grow(prev, total) != 0) {
+    if (line_grow(prev, total + (paragraph_end ? 1 : 0)) != 0) {
         doc_modified = was_modified;
         return 1;
     }
     if (total >= prev->cap)
         total = prev->cap;
     int moved = total - old;
-    // prev keeps its soft break. What it now ends in is cur's break, or, when
-    // not all of cur fits, a cut inside cur's text, where no character lies.
-    if (prev->flags & LINE_SOFT_WRAP) {
-        bool cut = moved < cur_len || (cur && (cur->flags & LINE_HARD_CUT));
-        prev->flags = cut ? uint8_t(LINE_SOFT_WRAP | LINE_HARD_CUT) : LINE_SOFT_WRAP;
-    }
     if (moved > 0)
         memcpy(prev->text + old, cur->text, size_t(moved));
+    if (paragraph_end && moved == cur_len && total < prev->cap)
+        prev->text[total++] = ' ';
     prev->len = uint16_t(total);
     if (prev->text)
         prev->text[total] = 0;

@@ -9,18 +9,16 @@ const int MAX_LINE_LEN = 0xFFFE;  // characters one line may hold
 const int SCRATCH_START = 0xFFFE; // first capacity of the scratch buffer
 
 // Bits of text_line::flags.
-const uint8_t LINE_SOFT_WRAP = 0x01; // ends in a soft break: the paragraph goes on
-// Only together with LINE_SOFT_WRAP: the soft break was cut inside a word, so
-// no break character lies there. Saving and the paragraph join put nothing
-// at such a break, where a plain soft break becomes one space.
-const uint8_t LINE_HARD_CUT = 0x02;
+// Ends in a soft break: the paragraph goes on in the next line, with nothing
+// between them (the blanks at a soft break end the line before it).
+const uint8_t LINE_SOFT_WRAP = 0x01;
 
 // One line of the document. Bytes are 8-bit text: read them as unsigned char.
 struct text_line {
     char* text;    // the characters, NUL-terminated; null in a fresh or emptied record
     uint16_t len;  // number of characters
     uint16_t cap;  // capacity of text in characters (the buffer holds cap + 1 bytes)
-    uint8_t flags; // 0, LINE_SOFT_WRAP, or LINE_SOFT_WRAP | LINE_HARD_CUT
+    uint8_t flags; // 0 or LINE_SOFT_WRAP
 };
 
 // The whole editing state; fields in this order.

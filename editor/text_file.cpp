@@ -13,6 +13,7 @@
 #include "editor/wrap.h"
 #include "settings/settings.h"
 #include "util/atomic_file.h"
+#include "util/file_read.h"
 #include "util/path.h"
 
 #include <cerrno>
@@ -64,10 +65,12 @@ struct load_job {
     int expand;      // tabs become tab_stop spaces
     int tab_stop;    // spaces per expanded tab
     int pending_cr;  // the last byte was a CR: an LF right after it belongs to it
+    int changes;     // TEXT_LOAD_* bits seen so far
 };
 
 static load_backup backup;
 static load_job job;
+static int last_changes; // TEXT_LOAD_* of the last successful load
 
 // Output of one save: bytes gather in io_buffer and go out in large writes.
 struct save_job {
@@ -193,8 +196,11 @@ static int load_line_end()
 // into the document first and the character starts the next one.
 static inline int load_put(char c)
 {
-    if (job.len == LOAD_LINE_MAX && load_line_end())
-        return 1;
+    if (job.len == LOAD_LINE_MAX) {
+        job.changes |= TEXT_LOAD_SPLIT;
+        if (load_line_end())
+            return 1;
+    }
     load_buffer[job.len++] = c;
     return 0;
 }
@@ -234,8 +240,11 @@ static int load_bytes(const unsigned char* p, size_t n)
             // Printable bytes and Latin-1 go over as a run.
             size_t end = plain_run_end(p, k + 1, n);
             while (k < end) {
-                if (job.len == LOAD_LINE_MAX && load_line_end())
-                    return 1;
+                if (job.len == LOAD_LINE_MAX) {
+                    job.changes |= TEXT_LOAD_SPLIT;
+                    if (load_line_end())
+                        return 1;
+                }
                 size_t m = end - k;
                 size_t room = (size_t)(LOAD_LINE_MAX - job.len);
                 if (m > room)
@@ -263,8 +272,13 @@ static int load_bytes(const unsigned char* p, size_t n)
             } else if (load_put('\t')) {
                 return 1;
             }
-        } else if (load_put(' ')) { // NUL and every other control code
-            return 1;
+        } else {
+            // NUL and every other control code; a NUL is told, as it marks
+            // a file that is not text.
+            if (c == 0)
+                job.changes |= TEXT_LOAD_NUL;
+            if (load_put(' '))
+                return 1;
         }
     }
     return 0;
@@ -272,7 +286,7 @@ static int load_bytes(const unsigned char* p, size_t n)
 
 // Reads the whole file into the (cleared) document. 1 on a read error or
 // when the document cannot hold it.
-static int load_file(int fd)
+static int load_file(int fd, long long limit)
 {
     job.len = 0;
     job.index = 0;
@@ -283,6 +297,8 @@ static int load_file(int fd)
     // Without a positive size a tab stays a tab rather than vanish.
     job.expand = active_settings.expand_tab == 1 && job.tab_stop > 0;
     job.pending_cr = 0;
+    job.changes = 0;
+    long long total = 0;
     for (;;) {
         ssize_t got = read(fd, io_buffer, sizeof io_buffer);
         if (got < 0) {
@@ -292,6 +308,11 @@ static int load_file(int fd)
         }
         if (got == 0)
             break;
+        // A file that goes on past its size (some files of the kernel's
+        // own) is bounded as a large one is.
+        total += got;
+        if (total > limit)
+            return 1;
         if (load_bytes((const unsigned char*)io_buffer, (size_t)got))
             return 1;
     }
@@ -301,6 +322,18 @@ static int load_file(int fd)
     return 0;
 }
 
+// The largest file a load could take in: every line of the table full, with
+// a CR LF after it, and never more than the memory of the machine.
+static long long text_size_limit()
+{
+    long long limit = (long long)MAX_LINES * (LOAD_LINE_MAX + 2);
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long page_size = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && page_size > 0 && (long long)pages * page_size < limit)
+        limit = (long long)pages * page_size;
+    return limit;
+}
+
 int text_load(const char* path)
 {
     if (!path || !ed)
@@ -308,14 +341,12 @@ int text_load(const char* path)
     size_t path_len = strnlen(path, PATH_SIZE);
     if (path_len >= (size_t)PATH_SIZE)
         return 1;
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Only a regular file that the document could hold is read: a FIFO or
+    // a device would block or never end.
+    long long limit = text_size_limit();
+    int fd = file_open_read(path, limit);
     if (fd < 0)
         return 1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
-        return 1;
-    }
     if ((active_settings.wrap_mode == 1 && scratch_reserve(LOAD_LINE_MAX)) || backup_take()) {
         close(fd);
         return 1;
@@ -323,16 +354,22 @@ int text_load(const char* path)
     doc_clear();
     int failed = ed->line_count != 1 || !ed->lines[0];
     if (!failed)
-        failed = load_file(fd);
+        failed = load_file(fd, limit);
     close(fd);
     if (failed) {
         backup_restore();
         return 1;
     }
     backup_drop();
+    last_changes = job.changes;
     std::memmove(file_path, path, path_len + 1); // path may be file_path itself
     doc_modified = 0;
     return 0;
+}
+
+int text_load_changes()
+{
+    return last_changes;
 }
 
 static void save_flush()
@@ -358,11 +395,10 @@ static void save_put(const char* p, size_t n)
     }
 }
 
-// The document as a file: every line's characters, a space after a line
-// that ends in a soft break (nothing when the break was cut inside a word,
-// which then comes back whole), and the line end after every other line.
-// The last line always gets its line end, since a paragraph cannot go on
-// past the end of the document.
+// The document as a file: every line's characters, nothing after a line
+// that ends in a soft break (its blanks are its own last characters), and
+// the line end after every other line. The last line always gets its line
+// end, since a paragraph cannot go on past the end of the document.
 static void save_document()
 {
     const char* line_end = active_settings.dos_mode == 1 ? "\r\n" : "\n";
@@ -372,12 +408,8 @@ static void save_document()
         const text_line* rec = ed->lines[i];
         if (rec && rec->text && rec->len > 0)
             save_put(rec->text, rec->len);
-        if (rec && (rec->flags & LINE_SOFT_WRAP) && i + 1 < count) {
-            if (!(rec->flags & LINE_HARD_CUT))
-                save_put(" ", 1);
-        } else {
+        if (!rec || !(rec->flags & LINE_SOFT_WRAP) || i + 1 == count)
             save_put(line_end, line_end_len);
-        }
     }
     save_flush();
 }

@@ -25,8 +25,7 @@
 // One piece of the text being wrapped, and the record it will go to.
 struct wrap_piece {
     int start;      // offset of its first character in scratch
-    int len;        // number of characters
-    bool hard;      // cut inside a word: no break character follows it
+    int len;        // number of characters, the blanks hung at its end included
     text_line* rec; // the record that will hold it
     char* buf;      // a new text buffer for rec, or null to reuse rec's own
     bool made;      // rec was allocated for this wrap
@@ -79,13 +78,13 @@ static int pieces_reserve(int n)
     return 0;
 }
 
-// Cuts t (total characters) into pieces of at most w characters; the break
-// characters after a cut are dropped. A piece cut where no break character
-// follows is marked hard, so that joining puts nothing back there. Break
-// characters that run from a cut to the end of the text are not dropped: no
-// soft break could stand for them, so the piece before is cut hard and they
-// become the following piece(s). Returns the number of pieces, or -1 when
-// memory runs out.
+// Cuts t (total characters) into pieces of at most w characters each, not
+// counting the run of break characters after a cut: that run stays at the
+// end of the piece before it (where the screen shows nothing, up to what a
+// line holds), so the pieces joined are the text exactly. A run that reaches
+// the end of the text is not hung on the piece before: it follows as pieces
+// of its own, so that a cursor after it goes below as after any other cut.
+// Returns the number of pieces, or -1 when memory runs out.
 static int cut_pieces(const char* t, int total, int w)
 {
     // Where the run of break characters that ends the text begins.
@@ -93,9 +92,9 @@ static int cut_pieces(const char* t, int total, int w)
     while (tail > 0 && wrap_is_break((unsigned char)t[tail - 1]))
         tail--;
     int count = 0;
-    int rest = total;
     int start = 0;
     for (;;) {
+        int rest = total - start;
         int k;
         bool last = rest <= w;
         if (last) {
@@ -111,24 +110,18 @@ static int cut_pieces(const char* t, int total, int w)
                 }
             }
         }
+        int end = start + k;
+        if (!last && end < tail)
+            while (wrap_is_break((unsigned char)t[end]) && end - start < ed->max_line_len)
+                end++;
         if (pieces_reserve(count + 1) != 0)
             return -1;
         pieces[count].start = start;
-        pieces[count].len = k;
-        bool blanks_to_end = !last && start + k >= tail;
-        pieces[count].hard = !last && (blanks_to_end || !wrap_is_break((unsigned char)t[start + k]));
+        pieces[count].len = end - start;
         count++;
         if (last)
             return count;
-        rest -= k;
-        start += k;
-        if (blanks_to_end)
-            continue;
-        // A character other than a break follows this run: it stops the skip.
-        while (wrap_is_break((unsigned char)t[start])) {
-            start++;
-            rest--;
-        }
+        start = end;
     }
 }
 
@@ -234,12 +227,6 @@ static int prepare_records(int n, text_line** pool, int pool_n, int w)
     return 0;
 }
 
-// The flags of a piece that ends in a soft break.
-static uint8_t soft_flags(const wrap_piece& p)
-{
-    return p.hard ? uint8_t(LINE_SOFT_WRAP | LINE_HARD_CUT) : LINE_SOFT_WRAP;
-}
-
 // Puts the piece's text into its record.
 static void fill_record(const wrap_piece& p, const char* t, int w, uint8_t flags)
 {
@@ -291,7 +278,7 @@ int wrap_insert(int index, int pos)
         for (int j = 0; j < placed; j++) {
             // The last piece ends the paragraph; when it was lost the
             // last one placed keeps its soft break.
-            uint8_t flags = j == count - 1 ? 0 : soft_flags(pieces[j]);
+            uint8_t flags = j == count - 1 ? 0 : LINE_SOFT_WRAP;
             fill_record(pieces[j], t, w, flags);
             ed->lines[index + j] = pieces[j].rec;
         }
@@ -299,13 +286,6 @@ int wrap_insert(int index, int pos)
     }
     view_state_put(v);
     return index + count;
-}
-
-// Line i ends in a soft break cut inside a word.
-static bool hard_cut(int i)
-{
-    const text_line* rec = line_get(i);
-    return rec && (rec->flags & LINE_HARD_CUT);
 }
 
 void reflow_paragraph(int L)
@@ -323,26 +303,24 @@ void reflow_paragraph(int L)
     while ((ed->lines[last]->flags & LINE_SOFT_WRAP) && last + 1 < ed->line_count && line_get(last + 1))
         last++;
 
-    // Joined length, the room scratch needs, and the cursor's offset. A soft
-    // break becomes one space, a hard cut nothing.
+    // Joined length and the cursor's offset. The lines hold every character
+    // of the paragraph, the blanks at its soft breaks included: joining puts
+    // nothing between them.
     int joined = 0;
-    int need = 0;
     int pos = -1;
     for (int i = first; i <= last; i++) {
         int len = line_len(i);
-        need += len + 1;
         if (i == ed->cur_line) {
             int col = ed->cur_col < len ? ed->cur_col : len;
             if (col < 0)
                 col = 0;
             pos = joined + col;
         }
-        if (len > 0)
-            joined += len + (i == last || hard_cut(i) ? 0 : 1);
+        joined += len;
     }
     if (joined == 0)
         return;
-    if (scratch_reserve(need) != 0)
+    if (scratch_reserve(joined) != 0)
         return;
     char* t = ed->scratch;
     int at = 0;
@@ -352,8 +330,6 @@ void reflow_paragraph(int L)
             continue;
         memcpy(t + at, rec->text, rec->len);
         at += rec->len;
-        if (i != last && !(rec->flags & LINE_HARD_CUT))
-            t[at++] = ' ';
     }
     t[at] = 0;
 
@@ -419,7 +395,7 @@ void reflow_paragraph(int L)
         for (int i = n + grow; i < n; i++)
             ed->lines[i] = nullptr;
     for (int j = 0; j < count; j++) {
-        uint8_t flags = j < count - 1 ? soft_flags(pieces[j]) : 0;
+        uint8_t flags = j < count - 1 ? LINE_SOFT_WRAP : 0;
         fill_record(pieces[j], t, w, flags);
         ed->lines[first + j] = pieces[j].rec;
     }

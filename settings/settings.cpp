@@ -7,6 +7,7 @@
 
 #include "util/atomic_file.h"
 #include "util/cells.h"
+#include "util/file_read.h"
 #include "util/path.h"
 
 #include <cerrno>
@@ -190,7 +191,7 @@ int config_read()
     char path[PATH_SIZE];
     if (config_path(path))
         return 1;
-    FILE* f = std::fopen(path, "r");
+    FILE* f = file_fopen_read(path, 1 << 20);
     if (!f)
         return 1;
     static config_read_job job;

@@ -173,8 +173,10 @@ static browse_next open_selected(browse_visit& v)
         return BROWSE_STAY;
     dir_entry* e = entry(browser.browse_sel);
     if (e->type != ENTRY_DIR) {
+        // A path that does not fit is chosen as nothing: the load then fails
+        // and says so, rather than the press doing nothing.
         if (path_append(v.chosen, v.dir, e->name))
-            return BROWSE_STAY;
+            v.chosen[0] = 0;
         std::memcpy(v.directory, v.dir, std::strlen(v.dir) + 1);
         return BROWSE_CHOSEN;
     }

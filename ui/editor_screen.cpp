@@ -151,6 +151,17 @@ static int glyph_of(unsigned char c)
     return c;
 }
 
+// Characters of a line the screen shows: the blanks that end a line before
+// a soft break belong to the break, where nothing is drawn.
+static int shown_len(const text_line* rec)
+{
+    int n = rec->len;
+    if (rec->flags & LINE_SOFT_WRAP)
+        while (n > 0 && wrap_is_break((unsigned char)rec->text[n - 1]))
+            n--;
+    return n;
+}
+
 void draw_document()
 {
     const settings_record& s = active_settings;
@@ -175,10 +186,11 @@ void draw_document()
         if (y + font_height > SCREEN_H)
             break;
         const text_line* rec = ed->lines[i];
-        if (!rec || !rec->text || ed->left_col >= rec->len)
+        int shown = rec && rec->text ? shown_len(rec) : 0;
+        if (ed->left_col >= shown)
             continue;
         const unsigned char* text = reinterpret_cast<const unsigned char*>(rec->text);
-        for (int k = ed->left_col, drawn = 0; k < rec->len && drawn < s.screen_w; k++, drawn++) {
+        for (int k = ed->left_col, drawn = 0; k < shown && drawn < s.screen_w; k++, drawn++) {
             int64_t x = origin_x + (int64_t)drawn * font_width;
             if (x < 0)
                 continue;

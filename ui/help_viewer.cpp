@@ -7,6 +7,7 @@
 #include "input/pad.h"
 #include "settings/settings.h"
 #include "ui/widgets.h"
+#include "util/file_read.h"
 #include "util/path.h"
 
 #include <cstdio>
@@ -46,7 +47,7 @@ static void help_read()
     if (!getcwd(cwd, sizeof cwd) || path_join(path, sizeof path, cwd, "help.txt") != 0)
         std::snprintf(path, sizeof path, "help.txt");
     help.help_top = 0;
-    FILE* f = std::fopen(path, "r");
+    FILE* f = file_fopen_read(path, 1 << 20);
     if (!f) {
         help.help_lines[0] = copy_text("no help file found !");
         help.help_count = help.help_lines[0] ? 1 : 0;

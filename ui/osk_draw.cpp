@@ -4,6 +4,8 @@
 #include "ui/osk_draw.h"
 
 #include "browser/dir_list.h"
+#include "display/picture_check.h"
+#include "display/screen.h"
 #include "util/path.h"
 
 #include <SDL.h>
@@ -117,7 +119,12 @@ int osk_load_skin(const char* base, char* failed, int size)
     for (int i = 0; i < OSK_IMAGE_COUNT; i++) {
         char path[OSK_PATH_SIZE];
         int n = std::snprintf(path, sizeof path, "%s%s%s", base, skin_names[skin_index], osk_image_names[i]);
-        SDL_Surface* image = n >= 0 && n < (int)sizeof path ? IMG_Load(path) : nullptr;
+        // A face must cover the keyboard square and a highlight sheet its 3 x 3
+        // pictures; neither may be larger than the screen.
+        int least = i % 3 == 2 ? 3 * OSK_HIGHLIGHT : OSK_SIZE;
+        SDL_Surface* image = n >= 0 && n < (int)sizeof path
+                                 ? picture_load(path, least, least, SCREEN_W, SCREEN_H, nullptr)
+                                 : nullptr;
         if (!image) {
             osk_unload();
             if (failed && size > 0)

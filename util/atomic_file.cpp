@@ -2,6 +2,8 @@
 // hidden, and recognisable as the program's own.
 #include "util/atomic_file.h"
 
+#include "util/temp_clean.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -76,7 +78,7 @@ static int temp_create(atomic_file& f)
     const char* dir = std::strcmp(f.dir, "/") == 0 ? "" : f.dir;
     for (int attempt = 0; attempt < TEMP_ATTEMPTS; attempt++) {
         int n =
-            std::snprintf(f.temp, sizeof f.temp, "%s/.inkquill-%ld-%u.tmp", dir, (long)getpid(), serial++);
+            std::snprintf(f.temp, sizeof f.temp, "%s/" TEMP_SAVE_PREFIX "%ld-%u" TEMP_SAVE_SUFFIX, dir, (long)getpid(), serial++);
         if (n < 0 || n >= (int)sizeof f.temp)
             return 1;
         f.fd = open(f.temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

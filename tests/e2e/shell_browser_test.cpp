@@ -426,10 +426,12 @@ TEST_F(Browser, TextDirectoryWithoutFinalSlashGetsOne)
     EXPECT_NE(cfg.find("\nkio_txtdir=" + at("docs/") + "\n"), std::string::npos) << cfg;
 }
 
-TEST_F(Browser, PathsTooLongForTheBufferAreNeitherEnteredNorChosen)
+TEST_F(Browser, PathsTooLongForTheBufferAreNeitherEnteredNorLoaded)
 {
     // A directory whose path, with its "/", has 490 characters: a name of
-    // 25 more does not fit the 512-byte buffers.
+    // 25 more does not fit the 512-byte buffers. Such a directory is not
+    // entered and such a file is not deleted; choosing the file fails the
+    // load and says so, and the browser then opens there again.
     std::string deep = dir;
     while (deep.size() < 489 - 200)
         deep += "/" + std::string(200, 'p');
@@ -440,15 +442,18 @@ TEST_F(Browser, PathsTooLongForTheBufferAreNeitherEnteredNorChosen)
     ASSERT_TRUE(file_write(deep + "/ok", "fits\n"));
     config("kio_txtdir=" + deep + "/\n");
     std::vector<std::string> names = {"..", std::string(25, 's') + "/", std::string(25, 'f'), "ok"};
-    std::string script = open_browser() + key("DOWN") + key("X") + "shot enter.png\n" + key("DOWN") +
-                         key("X") + key("R") + "shot choose.png\n" + key("DOWN") + key("X") + NOTICE +
-                         "dump doc.txt\n";
+    std::string script = open_browser() + key("DOWN") + key("X") + "shot enter.png\n" + key("DOWN") + key("R") +
+                         "shot choose.png\n" + key("X") + "shot failed.png\n" + NOTICE + key("X", 20, 100) +
+                         "shot again.png\n" + key("DOWN") + key("X") + NOTICE + "dump doc.txt\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
     expect_rows("enter.png", names, 1);
     expect_rows("choose.png", names, 2);
-    EXPECT_EQ(colour_count(shot("choose.png"), 190, 70, 130, 20, RED), 0) << "no delete question either";
-    EXPECT_EQ(r.log, "sleep 1\nexit 3\n") << "only ok was loaded";
+    EXPECT_EQ(colour_count(shot("choose.png"), 190, 70, 130, 20, RED), 0) << "no delete question";
+    std::string why;
+    EXPECT_TRUE(text_shown(shot("failed.png"), 150, 60, "Can't load file !", RED, &why)) << why;
+    expect_rows("again.png", names, 2);
+    EXPECT_EQ(r.log, "sleep 1\nsleep 1\nexit 3\n") << "the failure told, then ok loaded";
     EXPECT_EQ(file_read(at("doc.txt")).substr(0, 6), "fits\r\n");
 }
 

@@ -154,17 +154,21 @@ TEST_F(EditTest, NewLine)
 
 TEST_F(EditTest, SplitKeepsTheSoftBreakOnTheFirstPart)
 {
-    doc_build_lines({{"abcdef", true}, {"gh", false}});
+    doc_build_lines({{"abcdef ", true}, {"gh", false}});
     place(0, 3);
     edit_newline();
     EXPECT_TRUE(line_soft(0));
     EXPECT_FALSE(line_soft(1));
-    EXPECT_EQ(line_text(1), "def");
+    // The first part ends in the space its soft break joins with; the blank
+    // of the old break goes with the rest of the line.
+    EXPECT_EQ(line_text(0), "abc ");
+    EXPECT_EQ(line_text(1), "def ");
+    EXPECT_EQ(doc_saved_form(), "abc def \ngh\n");
 }
 
-// With wrap off: the joins and splits at a soft break cut inside a word,
-// where no character lies. What the document saves as tells whether each
-// line kept the right kind of break.
+// With wrap off: the joins and splits at soft breaks, where no character
+// lies (the blanks of a break end the line before it). What the document
+// saves as tells whether each line kept the right kind of break.
 TEST_F(EditTest, JoinsAndSplitsAtACutInsideAWord)
 {
     struct cut_case {
@@ -179,37 +183,40 @@ TEST_F(EditTest, JoinsAndSplitsAtACutInsideAWord)
     };
     // clang-format off
     const cut_case cases[] = {
-        {"delete pulls up a line that ends in a cut",
-         {{"xx", true}, {"aaaaaaaaaa", true, true}, {"aaaaa", false}}, 0, 2, '>', 0,
-         {{"xxaaaaaaaaaa", true, true}, {"aaaaa", false}}, "xxaaaaaaaaaaaaaaa\n", 0, 2},
+        {"delete before a soft break takes its blank",
+         {{"xx ", true}, {"aaaaaaaaaa", true}, {"aaaaa", false}}, 0, 2, '>', 0,
+         {{"xx", true}, {"aaaaaaaaaa", true}, {"aaaaa", false}}, "xxaaaaaaaaaaaaaaa\n", 0, 2},
+        {"delete after the blank pulls up a line that ends in a cut",
+         {{"xx ", true}, {"aaaaaaaaaa", true}, {"aaaaa", false}}, 0, 3, '>', 0,
+         {{"xx aaaaaaaaaa", true}, {"aaaaa", false}}, "xx aaaaaaaaaaaaaaa\n", 0, 3},
         {"delete at a cut pulls up a line that ends in a soft break",
-         {{"aaaaaaaaaa", true, true}, {"aaaaa bbbb", true}, {"cccc", false}}, 0, 10, '>', 0,
-         {{"aaaaaaaaaaaaaaa bbbb", true}, {"cccc", false}}, "aaaaaaaaaaaaaaa bbbb cccc\n", 0, 10},
+         {{"aaaaaaaaaa", true}, {"aaaaa bbbb ", true}, {"cccc", false}}, 0, 10, '>', 0,
+         {{"aaaaaaaaaaaaaaa bbbb ", true}, {"cccc", false}}, "aaaaaaaaaaaaaaa bbbb cccc\n", 0, 10},
         // The joint keeps the soft break of the line above and so takes in
         // the next paragraph, as at any soft break: with a space, not glued.
         {"delete at a cut pulls up the last line of the paragraph",
-         {{"aaaaaaaaaa", true, true}, {"aaaaa", false}, {"next", false}}, 0, 10, '>', 0,
-         {{"aaaaaaaaaaaaaaa", true}, {"next", false}}, "aaaaaaaaaaaaaaa next\n", 0, 10},
+         {{"aaaaaaaaaa", true}, {"aaaaa", false}, {"next", false}}, 0, 10, '>', 0,
+         {{"aaaaaaaaaaaaaaa ", true}, {"next", false}}, "aaaaaaaaaaaaaaa next\n", 0, 10},
         {"a join that does not fit leaves a cut",
-         {{"abcdefgh", true}, {"ijklmnop", false}}, 0, 8, '>', 12,
-         {{"abcdefghijkl", true, true}, {"mnop", false}}, "abcdefghijklmnop\n", 0, 8},
+         {{"abcdefgh ", true}, {"ijklmnop", false}}, 0, 9, '>', 12,
+         {{"abcdefgh ijk", true}, {"lmnop", false}}, "abcdefgh ijklmnop\n", 0, 9},
         {"backspace at a cut takes the character before it",
-         {{"abcdefghij", true, true}, {"klmnopqrst", true, true}, {"uvwxy", false}}, 1, 0, '<', 0,
-         {{"abcdefghiklmnopqrst", true, true}, {"uvwxy", false}}, "abcdefghiklmnopqrstuvwxy\n", 0, 9},
+         {{"abcdefghij", true}, {"klmnopqrst", true}, {"uvwxy", false}}, 1, 0, '<', 0,
+         {{"abcdefghiklmnopqrst", true}, {"uvwxy", false}}, "abcdefghiklmnopqrstuvwxy\n", 0, 9},
         {"backspace at a plain soft break only joins",
-         {{"abcde", true}, {"fghij", false}, {"end", false}}, 1, 0, '<', 0,
-         {{"abcdefghij", true}, {"end", false}}, "abcdefghij end\n", 0, 5},
+         {{"abcde ", true}, {"fghij", false}, {"end", false}}, 1, 0, '<', 0,
+         {{"abcdefghij ", true}, {"end", false}}, "abcdefghij end\n", 0, 5},
         // The first part of a split keeps its soft break, which now stands
         // for the new line end and so must not vanish like a cut.
         {"new line inside a piece that ends in a cut",
-         {{"abcdefghij", true, true}, {"klmno", false}}, 0, 5, '/', 0,
-         {{"abcde", true}, {"fghij", false}, {"klmno", false}}, "abcde fghij\nklmno\n", 1, 0},
+         {{"abcdefghij", true}, {"klmno", false}}, 0, 5, '/', 0,
+         {{"abcde ", true}, {"fghij", false}, {"klmno", false}}, "abcde fghij\nklmno\n", 1, 0},
         {"new line at the end of a piece that ends in a cut",
-         {{"abcdefghij", true, true}, {"klmno", false}}, 0, 10, '/', 0,
-         {{"abcdefghij", true, true}, {"", false}, {"klmno", false}}, "abcdefghij\nklmno\n", 1, 0},
+         {{"abcdefghij", true}, {"klmno", false}}, 0, 10, '/', 0,
+         {{"abcdefghij", true}, {"", false}, {"klmno", false}}, "abcdefghij\nklmno\n", 1, 0},
         {"new line beyond the end of a piece that ends in a cut",
-         {{"abcdefghij", true, true}, {"klmno", false}}, 0, 12, '/', 0,
-         {{"abcdefghij", true, true}, {"", false}, {"klmno", false}}, "abcdefghij\nklmno\n", 1, 0},
+         {{"abcdefghij", true}, {"klmno", false}}, 0, 12, '/', 0,
+         {{"abcdefghij", true}, {"", false}, {"klmno", false}}, "abcdefghij\nklmno\n", 1, 0},
     };
     // clang-format on
     for (const cut_case& c : cases) {
@@ -300,6 +307,25 @@ TEST_F(EditTest, JoiningNeverDropsText)
             EXPECT_EQ(ed->cur_col, want_col);
             EXPECT_TRUE(model_consistent());
         }
+    }
+}
+
+// Found by the edit fuzzer: with wrap off, delete far beyond the text
+// brought the cursor back to its end but left the view scrolled past it, so
+// neither the line nor the cursor showed.
+TEST_F(EditTest, DeleteBeyondTheTextBringsTheViewBackWithTheCursor)
+{
+    active_settings.wrap_mode = 0;
+    for (bool last : {true, false}) {
+        SCOPED_TRACE(last ? "on the last line" : "with a line below");
+        doc_build(last ? std::vector<std::string>{"abc"} : std::vector<std::string>{"abc", "def"});
+        place(0, 120);
+        view_fix_column(1);
+        ASSERT_GT(ed->left_col, 3);
+        edit_delete();
+        EXPECT_EQ(ed->cur_col, 3);
+        EXPECT_LE(ed->left_col, ed->cur_col);
+        EXPECT_EQ(line_text(0), last ? "abc" : "abcdef");
     }
 }
 

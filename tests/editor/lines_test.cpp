@@ -64,13 +64,9 @@ TEST_F(LinesTest, LineSetPastTheEndLeavesEmptySlots)
 
 TEST_F(LinesTest, LineSetKeepsFlags)
 {
-    for (bool hard : {false, true}) {
-        SCOPED_TRACE(hard ? "cut inside a word" : "soft break");
-        doc_build_lines({{"abc", true, hard}, {"d", false}});
-        line_set(0, "xyz");
-        EXPECT_TRUE(line_soft(0));
-        EXPECT_EQ(line_hard_cut(0), hard);
-    }
+    doc_build_lines({{"abc", true}, {"d", false}});
+    line_set(0, "xyz");
+    EXPECT_TRUE(line_soft(0));
 }
 
 TEST_F(LinesTest, LineInsert)

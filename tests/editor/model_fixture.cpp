@@ -44,7 +44,7 @@ void doc_build_lines(const std::vector<test_line>& lines)
     for (size_t i = 0; i < lines.size(); i++) {
         text_line* rec = line_set(int(i), lines[i].text.c_str());
         ASSERT_NE(rec, nullptr);
-        rec->flags = !lines[i].soft ? 0 : lines[i].hard ? LINE_SOFT_WRAP | LINE_HARD_CUT : LINE_SOFT_WRAP;
+        rec->flags = lines[i].soft ? LINE_SOFT_WRAP : 0;
     }
     doc_modified = 0;
 }
@@ -71,12 +71,6 @@ bool line_soft(int index)
     return rec && (rec->flags & LINE_SOFT_WRAP);
 }
 
-bool line_hard_cut(int index)
-{
-    text_line* rec = line_get(index);
-    return rec && (rec->flags & LINE_HARD_CUT);
-}
-
 std::vector<std::string> doc_text()
 {
     std::vector<std::string> v;
@@ -89,7 +83,7 @@ std::vector<test_line> doc_lines()
 {
     std::vector<test_line> v;
     for (int i = 0; i < ed->line_count; i++)
-        v.push_back({line_text(i), line_soft(i), line_hard_cut(i)});
+        v.push_back({line_text(i), line_soft(i)});
     return v;
 }
 
@@ -98,7 +92,8 @@ std::string doc_saved_form()
     std::string s;
     for (int i = 0; i < ed->line_count; i++) {
         s += line_text(i);
-        s += !line_soft(i) ? "\n" : line_hard_cut(i) ? "" : " ";
+        if (!line_soft(i))
+            s += "\n";
     }
     return s;
 }
@@ -147,8 +142,7 @@ bool operator==(const model_snapshot& a, const model_snapshot& b)
     if (a.lines.size() != b.lines.size())
         return false;
     for (size_t i = 0; i < a.lines.size(); i++)
-        if (a.lines[i].text != b.lines[i].text || a.lines[i].soft != b.lines[i].soft ||
-            a.lines[i].hard != b.lines[i].hard)
+        if (a.lines[i].text != b.lines[i].text || a.lines[i].soft != b.lines[i].soft)
             return false;
     return a.line_count == b.line_count && a.cur_line == b.cur_line && a.cur_col == b.cur_col &&
            a.top_line == b.top_line && a.left_col == b.left_col && a.want_col == b.want_col &&
@@ -166,11 +160,7 @@ std::ostream& operator<<(std::ostream& out, const model_snapshot& s)
         << "," << s.sel_end_col << ") modified " << s.doc_modified << "\n";
     size_t shown = s.lines.size() < 40 ? s.lines.size() : 40;
     for (size_t i = 0; i < shown; i++)
-        out << "  " << i
-            << (s.lines[i].hard   ? " + "
-                : s.lines[i].soft ? " ~ "
-                                  : " | ")
-            << s.lines[i].text.substr(0, 100) << "\n";
+        out << "  " << i << (s.lines[i].soft ? " ~ " : " | ") << s.lines[i].text.substr(0, 100) << "\n";
     for (const std::string& c : s.clip)
         out << "  clip: " << c.substr(0, 100) << "\n";
     return out;
@@ -190,8 +180,7 @@ std::ostream& operator<<(std::ostream& out, const model_snapshot& s)
             return ::testing::AssertionFailure() << "line " << i << " len over cap";
         if (rec->len > ed->max_line_len)
             return ::testing::AssertionFailure() << "line " << i << " too long";
-        if ((rec->flags & ~(LINE_SOFT_WRAP | LINE_HARD_CUT)) ||
-            ((rec->flags & LINE_HARD_CUT) && !(rec->flags & LINE_SOFT_WRAP)))
+        if (rec->flags & ~LINE_SOFT_WRAP)
             return ::testing::AssertionFailure() << "line " << i << " flags " << int(rec->flags);
         if (!rec->text) {
             if (rec->len)

@@ -11,9 +11,8 @@
 
 // A line to build a document from: its text and how it ends.
 struct test_line {
-    std::string text;  // characters
-    bool soft;         // LINE_SOFT_WRAP
-    bool hard = false; // LINE_HARD_CUT as well (only with soft)
+    std::string text; // characters
+    bool soft;        // LINE_SOFT_WRAP
 };
 
 class ModelTest : public ::testing::Test {
@@ -32,9 +31,7 @@ std::vector<std::string> doc_text();
 std::vector<test_line> doc_lines();
 std::string line_text(int index);
 bool line_soft(int index);
-bool line_hard_cut(int index);
-// The document as saving writes it: soft breaks as one space, cuts inside a
-// word as nothing, line ends as "\n".
+// The document as saving writes it: nothing at soft breaks, line ends as "\n".
 std::string doc_saved_form();
 // The document's characters with every break character and line end left out.
 std::string doc_letters();
@@ -63,7 +60,7 @@ std::ostream& operator<<(std::ostream& out, const model_snapshot& s);
 
 // The invariants: 1 <= line_count <= max_lines; every record within the
 // document has len <= cap, text[len] == 0, no more than max_line_len
-// characters and no flag but LINE_SOFT_WRAP, alone or with LINE_HARD_CUT;
+// characters and no flag but LINE_SOFT_WRAP;
 // slots past the document hold nothing or an emptied record; the selection
 // runs forwards; the clipboard list is well formed.
 ::testing::AssertionResult model_consistent();

@@ -8,6 +8,7 @@
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
 #include "editor/text_file.h"
+#include "editor/wrap.h"
 #include "settings/settings.h"
 #include "tests/support/test_support.h"
 
@@ -83,8 +84,8 @@ class TextFile : public ::testing::Test {
     std::string dir;
 };
 
-// The document as text: each line followed by "|" for a hard end, "~" for a
-// soft break and "+" for a soft break cut inside a word.
+// The document as text: each line followed by "|" for a hard end and "~"
+// for a soft break.
 std::string describe()
 {
     std::string s;
@@ -92,12 +93,37 @@ std::string describe()
         const text_line* rec = ed->lines[i];
         if (rec && rec->len)
             s.append(rec->text, rec->len);
-        if (!rec || !(rec->flags & LINE_SOFT_WRAP))
-            s += "|";
-        else
-            s += rec->flags & LINE_HARD_CUT ? "+" : "~";
+        s += !rec || !(rec->flags & LINE_SOFT_WRAP) ? "|" : "~";
     }
     return s;
+}
+
+// Whether some soft break lies inside a word: its line ends in a letter.
+bool word_cut()
+{
+    for (int i = 0; i + 1 < ed->line_count; i++) {
+        const text_line* rec = ed->lines[i];
+        if (rec && (rec->flags & LINE_SOFT_WRAP) && rec->len > 0 && !wrap_is_break((unsigned char)rec->text[rec->len - 1]))
+            return true;
+    }
+    return false;
+}
+
+// Whether some piece after a soft break holds only break characters.
+bool blank_piece()
+{
+    for (int i = 1; i < ed->line_count; i++) {
+        const text_line* prev = ed->lines[i - 1];
+        const text_line* rec = ed->lines[i];
+        if (!prev || !(prev->flags & LINE_SOFT_WRAP) || !rec || rec->len == 0)
+            continue;
+        bool blanks = true;
+        for (int k = 0; k < rec->len; k++)
+            blanks = blanks && wrap_is_break((unsigned char)rec->text[k]);
+        if (blanks)
+            return true;
+    }
+    return false;
 }
 
 // Builds a document from a description in the form describe() gives.
@@ -107,13 +133,13 @@ void make_doc(const std::string& text)
     int index = 0;
     std::string line;
     for (char c : text) {
-        if (c != '|' && c != '~' && c != '+') {
+        if (c != '|' && c != '~') {
             line += c;
             continue;
         }
         text_line* rec = line_set(index++, line.c_str());
         ASSERT_NE(rec, nullptr);
-        rec->flags = c == '~' ? LINE_SOFT_WRAP : c == '+' ? LINE_SOFT_WRAP | LINE_HARD_CUT : 0;
+        rec->flags = c == '~' ? LINE_SOFT_WRAP : 0;
         line.clear();
     }
 }
@@ -180,17 +206,17 @@ const load_case load_cases[] = {
     {"WrapLastLineWithoutLineEnd", "abc", 1, 0, 4, "abc|"},
     {"WrapEmptyLastLine", "abc\n\n", 1, 0, 4, "abc||"},
     {"WrapEmptyFirstLine", "\nabc", 1, 0, 4, "|abc|"},
-    {"WrapPieces", "aaaa bbbb cccc dddd eeee\n", 1, 0, 4, "aaaa bbbb~cccc dddd~eeee|"},
-    {"WrapTwoParagraphs", "aaaa bbbb cccc\n\ndd\n", 1, 0, 4, "aaaa bbbb~cccc||dd|"},
-    {"WrapCrOnly", "aaaa bbbb cccc\rdd", 1, 0, 4, "aaaa bbbb~cccc|dd|"},
-    {"WrapLongWordIsCutHard", "aaaaaaaaaabbbbbbbbbbccccc\n", 1, 0, 4, "aaaaaaaaaa+bbbbbbbbbb+ccccc|"},
-    {"WrapLongWordAmidShortOnes", "ab cdefghijklmnopqrstu vw\n", 1, 0, 4, "ab~cdefghijkl+mnopqrstu~vw|"},
-    {"WrapWordOfExactlyTheWidth", "abcdefghij klm\n", 1, 0, 4, "abcdefghij~klm|"},
-    {"WrapTrailingBlanksAfterACutAreKept", "aaaa bbbbb   \n", 1, 0, 4, "aaaa bbbbb+   |"},
-    {"WrapTrailingTabAfterACutIsKept", "abcdefghij\t\n", 1, 0, 4, "abcdefghij+\t|"},
+    {"WrapPieces", "aaaa bbbb cccc dddd eeee\n", 1, 0, 4, "aaaa bbbb ~cccc dddd ~eeee|"},
+    {"WrapTwoParagraphs", "aaaa bbbb cccc\n\ndd\n", 1, 0, 4, "aaaa bbbb ~cccc||dd|"},
+    {"WrapCrOnly", "aaaa bbbb cccc\rdd", 1, 0, 4, "aaaa bbbb ~cccc|dd|"},
+    {"WrapLongWordIsCutHard", "aaaaaaaaaabbbbbbbbbbccccc\n", 1, 0, 4, "aaaaaaaaaa~bbbbbbbbbb~ccccc|"},
+    {"WrapLongWordAmidShortOnes", "ab cdefghijklmnopqrstu vw\n", 1, 0, 4, "ab ~cdefghijkl~mnopqrstu ~vw|"},
+    {"WrapWordOfExactlyTheWidth", "abcdefghij klm\n", 1, 0, 4, "abcdefghij ~klm|"},
+    {"WrapTrailingBlanksAfterACutAreKept", "aaaa bbbbb   \n", 1, 0, 4, "aaaa bbbbb~   |"},
+    {"WrapTrailingTabAfterACutIsKept", "abcdefghij\t\n", 1, 0, 4, "abcdefghij~\t|"},
     {"WrapTrailingBlanksLongerThanTheWidth", "abcdefghij" + std::string(12, ' ') + "\n", 1, 0, 4,
-     "abcdefghij+          +  |"},
-    {"WrapTrailingBlanksWithinTheLastPiece", "aaaa bbbb cc  \n", 1, 0, 4, "aaaa bbbb~cc  |"},
+     "abcdefghij~          ~  |"},
+    {"WrapTrailingBlanksWithinTheLastPiece", "aaaa bbbb cc  \n", 1, 0, 4, "aaaa bbbb ~cc  |"},
 };
 
 INSTANTIATE_TEST_SUITE_P(TextFile, Load, ::testing::ValuesIn(load_cases),
@@ -286,11 +312,9 @@ const save_case save_cases[] = {
     {"EmptyDocumentCrLf", "|", 1, "\r\n"},
     {"EmptyLastLine", "x||", 0, "x\n\n"},
     {"EmptyLinesBetween", "x|||y|", 1, "x\r\n\r\n\r\ny\r\n"},
-    {"SoftBreakIsOneSpace", "aaa~bbb~cc|d|", 0, "aaa bbb cc\nd\n"},
+    {"SoftBreakAddsNothing", "aaa ~bbb\t~cc|d|", 0, "aaa bbb\tcc\nd\n"},
     {"SoftBreakOnTheLastLineStillEndsTheFile", "aaa~", 0, "aaa\n"},
-    {"CutInsideAWordIsNothing", "aaa+bbb~cc+d|e|", 0, "aaabbb ccd\ne\n"},
-    {"CutInsideAWordCrLf", "aaa+bbb|", 1, "aaabbb\r\n"},
-    {"CutOnTheLastLineStillEndsTheFile", "aaa+", 0, "aaa\n"},
+    {"SoftBreakInsideAWordCrLf", "aaa~bbb|", 1, "aaabbb\r\n"},
     {"BytesUnchanged", "\t\x80\xff|", 0, "\t\x80\xff\n"},
 };
 
@@ -355,7 +379,8 @@ const load_save_case load_save_cases[] = {
     {"WrappedLineIsOneLineAgain", "aaaa bbbb cccc dddd eeee\n", 1, 0, "aaaa bbbb cccc dddd eeee\n"},
     {"WrappedLineMissingLineEnd", "aaaa bbbb cccc dddd eeee", 1, 1, "aaaa bbbb cccc dddd eeee\r\n"},
     {"WrappedParagraphs", "aaaa bbbb cccc\n\ndd\n", 1, 0, "aaaa bbbb cccc\n\ndd\n"},
-    {"BreakRunAtASoftBreakIsOneSpace", "aaaaaaaaaa\t\t bbbb\n", 1, 0, "aaaaaaaaaa bbbb\n"},
+    {"BreakRunAtASoftBreakStays", "aaaaaaaaaa\t\t bbbb\n", 1, 0, "aaaaaaaaaa\t\t bbbb\n"},
+    {"SpacesAfterASentenceStay", "End of one.  Next one\there\n", 1, 0, "End of one.  Next one\there\n"},
     {"BreakRunInsideAPieceStays", "aaaa\t\t bbbb\n", 1, 0, "aaaa\t\t bbbb\n"},
     {"TrailingBlanksAtACutStay", "aaaa bbbbb \t \n", 1, 0, "aaaa bbbbb \t \n"},
     {"TrailingBlanksAtACutStayWithCrLf", "abcdefghij  \r\nxy \r\n", 1, 1, "abcdefghij  \r\nxy \r\n"},
@@ -366,9 +391,46 @@ INSTANTIATE_TEST_SUITE_P(TextFile, LoadSave, ::testing::ValuesIn(load_save_cases
                              return std::string(info.param.name);
                          });
 
+// Blanks at a soft break stay in the document, so saving after edits, then
+// loading and saving again, never loses one: each round trip gives back
+// what the one before wrote.
+TEST_F(TextFile, RoundTripsAfterEditsKeepEveryBlank)
+{
+    struct trip_case {
+        const char* name;
+        int width;
+        std::string bytes;
+        std::string typed; // at the start of the first line
+        std::string saved;
+    };
+    const trip_case cases[] = {
+        {"two spaces after a sentence", 10, "End of one.  Next one.\n", "", "End of one.  Next one.\n"},
+        {"a tab before a column", 8, "name\tvalue\tmore\n", "", "name\tvalue\tmore\n"},
+        {"typing moves the breaks", 6, "aaaa   bbbb  cccc\tdddd\n", "xx", "xxaaaa   bbbb  cccc\tdddd\n"},
+        {"a blank typed at a break", 5, "abcde  fghij\n", " ", " abcde  fghij\n"},
+    };
+    active_settings.wrap_mode = 1;
+    active_settings.dos_mode = 0;
+    active_settings.expand_tab = 0;
+    for (const trip_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        active_settings.wrap_w = c.width;
+        ASSERT_EQ(load(c.bytes), 0);
+        ed->cur_line = 0;
+        ed->cur_col = 0;
+        for (char k : c.typed)
+            edit_insert((unsigned char)k);
+        std::string once = dumped();
+        EXPECT_EQ(once, c.saved) << describe();
+        for (int trip = 0; trip < 3; trip++) {
+            ASSERT_EQ(text_load(path("dump.txt").c_str()), 0);
+            EXPECT_EQ(dumped(), once) << "round trip " << trip;
+        }
+    }
+}
+
 // Words longer than the wrap width are cut hard into several lines; loaded
-// and saved again they come back whole, so such files come back byte for
-// byte when no run of break characters falls on a soft break.
+// and saved again they come back whole, byte for byte.
 TEST_F(TextFile, LongWordsComeBackByteForByte)
 {
     const std::string url = "https://example.org/files/2024/reports/annual-summary-v2.pdf";
@@ -401,7 +463,7 @@ TEST_F(TextFile, LongWordsComeBackByteForByte)
         if (expect.back() != '\n')
             expect += end;
         ASSERT_EQ(load(c.bytes), 0);
-        EXPECT_NE(describe().find('+'), std::string::npos) << "no word was cut: " << describe();
+        EXPECT_TRUE(word_cut()) << "no word was cut: " << describe();
         std::string once = dumped();
         EXPECT_EQ(once, expect);
         ASSERT_EQ(text_load(path("dump.txt").c_str()), 0);
@@ -409,9 +471,8 @@ TEST_F(TextFile, LongWordsComeBackByteForByte)
     }
 }
 
-// Break characters that end a line right after a cut have no soft break to
-// stand for them: they are kept as pieces of their own, after a cut with
-// nothing at it, so such lines come back byte for byte.
+// Break characters that end a line right after a cut are kept as pieces of
+// their own, so such lines come back byte for byte.
 TEST_F(TextFile, TrailingBlanksAtACutComeBackByteForByte)
 {
     struct blank_case {
@@ -440,7 +501,7 @@ TEST_F(TextFile, TrailingBlanksAtACutComeBackByteForByte)
         if (expect.back() != '\n')
             expect += c.dos_mode ? "\r\n" : "\n";
         ASSERT_EQ(load(c.bytes), 0);
-        EXPECT_NE(describe().find('+'), std::string::npos) << "no cut before the blanks: " << describe();
+        EXPECT_TRUE(blank_piece() || word_cut()) << "nothing cut before the blanks: " << describe();
         std::string once = dumped();
         EXPECT_EQ(once, expect) << describe();
         ASSERT_EQ(text_load(path("dump.txt").c_str()), 0);
@@ -483,8 +544,8 @@ TEST_F(TextFile, EditingAParagraphWithALongWordKeepsItWhole)
     for (const edit_case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(load(before + url + after + "\nThe end.\n"), 0);
-        ASSERT_EQ(describe(), "The report is at~https://example.org/files/2024/reports/annual-summary+"
-                              "-v2.pdf and the notes follow it on the next page,~with a table.|The end.|");
+        ASSERT_EQ(describe(), "The report is at ~https://example.org/files/2024/reports/annual-summary~"
+                              "-v2.pdf and the notes follow it on the next page, ~with a table.|The end.|");
         ed->cur_line = c.line;
         ed->cur_col = c.col;
         if (c.key == '<')
@@ -828,7 +889,7 @@ TEST_F(TextFile, AllocationFailureDuringLoadChangesNothing)
         ASSERT_EQ(doc_modified, 1);
     }
     ASSERT_GT(loaded_after, 0);
-    EXPECT_EQ(describe(), "aaaa bbbb~cccc||short|x|");
+    EXPECT_EQ(describe(), "aaaa bbbb ~cccc||short|x|");
 }
 
 // ---------------------------------------------------------------------------
@@ -836,7 +897,7 @@ TEST_F(TextFile, AllocationFailureDuringLoadChangesNothing)
 
 TEST_F(TextFile, DumpWritesWhatSavingWould)
 {
-    make_doc("aaa~bbb|||c|");
+    make_doc("aaa ~bbb|||c|");
     active_settings.dos_mode = 0;
     std::snprintf(file_path, sizeof file_path, "%s", path("named.txt").c_str());
     doc_modified = 1;

@@ -43,8 +43,9 @@ static int ref_wrap_insert(int index, int pos)
     if (total == 0)
         return index;
     int w = std::min(std::max(active_settings.wrap_w, 1), ed->max_line_len);
-    int rest = total, start = 0, L = index;
+    int start = 0, L = index;
     for (;;) {
+        int rest = total - start;
         int k;
         bool last = rest <= w;
         if (last) {
@@ -59,35 +60,29 @@ static int ref_wrap_insert(int index, int pos)
                     break;
                 }
         }
-        std::string piece(t + start, size_t(k));
-        // Only break characters left after the cut: they are kept, as the
-        // next piece(s), and nothing lies between this piece and them.
+        // The break characters after the cut end this piece, unless only
+        // break characters are left: they follow as piece(s) of their own.
         bool blanks_to_end = !last;
         for (int i = start + k; i < total && blanks_to_end; i++)
             blanks_to_end = wrap_is_break((unsigned char)t[i]);
-        // Cut inside a word: no break character follows the piece.
-        bool hard = !last && (blanks_to_end || !wrap_is_break((unsigned char)t[start + k]));
+        if (!last && !blanks_to_end)
+            while (wrap_is_break((unsigned char)t[start + k]) && k < ed->max_line_len)
+                k++;
+        std::string piece(t + start, size_t(k));
         text_line* rec = line_insert(L, piece.c_str());
         if (rec)
-            rec->flags |= hard ? LINE_SOFT_WRAP | LINE_HARD_CUT : LINE_SOFT_WRAP;
+            rec->flags |= LINE_SOFT_WRAP;
         if (pos >= 0 && start <= pos && pos <= start + k) {
             ed->cur_line = L;
             ed->cur_col = std::min(pos - start, rec ? int(rec->len) : 0);
         }
         if (last) {
             if (rec)
-                rec->flags &= uint8_t(~(LINE_SOFT_WRAP | LINE_HARD_CUT));
+                rec->flags &= uint8_t(~LINE_SOFT_WRAP);
             return L + 1;
         }
-        rest -= k;
         start += k;
         L++;
-        if (blanks_to_end)
-            continue;
-        while (wrap_is_break((unsigned char)t[start])) {
-            start++;
-            rest--;
-        }
     }
 }
 
@@ -112,13 +107,11 @@ static void ref_reflow_paragraph(int L, int* peak = nullptr)
     int n = 0, pos = -1;
     for (int i = first; i <= last; i++) {
         std::string s = line_text(i);
-        n += int(s.size()) + 1;
+        n += int(s.size());
         if (i == ed->cur_line)
             pos = int(joined.size()) + std::min(ed->cur_col, int(s.size()));
-        // One space at a soft break, nothing at a cut inside a word.
-        bool cut = ed->lines[i]->flags & LINE_HARD_CUT;
-        if (!s.empty())
-            joined += s + (i == last || cut ? "" : " ");
+        // The lines hold the blanks of their breaks: nothing goes between.
+        joined += s;
     }
     if (joined.empty())
         return;
@@ -138,6 +131,8 @@ static void ref_reflow_paragraph(int L, int* peak = nullptr)
     }
 }
 
+// The blanks after a cut stay at the end of the piece before it, so the
+// pieces joined are always the text itself: saving gives back every byte.
 TEST_F(WrapTest, CutRules)
 {
     struct cut_case {
@@ -145,46 +140,42 @@ TEST_F(WrapTest, CutRules)
         int width;
         std::string text;
         std::vector<std::string> pieces;
-        const char* ends;  // per piece: '~' soft break, '+' cut inside a word, '|' none
-        std::string saved; // the pieces as saving writes them back
+        const char* ends; // per piece: '~' soft break, '|' none
+        int max_len;      // longest line, 0: the usual
     };
     const std::string w25(25, 'w'), w10(10, 'w'), w5(5, 'w');
     // clang-format off
     const cut_case cases[] = {
-        {"six-letter words",
-         10, "abcdef ghijkl mnopqr stuvwx", {"abcdef", "ghijkl", "mnopqr", "stuvwx"}, "~~~|",
-         "abcdef ghijkl mnopqr stuvwx"},
-        {"a space right after the width",
-         10, "abcdefghij klm", {"abcdefghij", "klm"}, "~|", "abcdefghij klm"},
-        {"a long word is cut hard", 10, w25, {w10, w10, w5}, "++|", w25},
-        {"a word one longer than the width",
-         10, "abcdefghijk lm", {"abcdefghij", "k lm"}, "+|", "abcdefghijk lm"},
-        {"a long word amid short ones",
-         10, "ab cdefghijklmnopqrstu vw", {"ab", "cdefghijkl", "mnopqrstu", "vw"}, "~+~|",
-         "ab cdefghijklmnopqrstu vw"},
-        {"three spaces are dropped", 4, "abcd   efgh", {"abcd", "efgh"}, "~|", "abcd efgh"},
-        {"one space stays at width 5", 5, "abcd   efgh", {"abcd ", "efgh"}, "~|", "abcd  efgh"},
-        {"tabs and form feeds break too", 6, "abc\tdefg\fhi", {"abc", "defg", "hi"}, "~~|", "abc defg hi"},
-        {"the start of a piece is never a cut", 3, " abcdef", {" ab", "cde", "f"}, "++|", " abcdef"},
-        // Break characters from a cut to the end of the text have no soft
-        // break to stand for them: they stay, after a cut with nothing at it.
-        {"trailing breaks after a cut are kept", 4, "abcd    ", {"abcd", "    "}, "+|", "abcd    "},
-        {"a trailing tab after a cut is kept", 5, "abcde\t", {"abcde", "\t"}, "+|", "abcde\t"},
-        {"trailing breaks longer than the width",
-         4, "abcd efgh \t\v\f ", {"abcd", "efgh", " \t\v\f", " "}, "~++|", "abcd efgh \t\v\f "},
-        {"a cut looked back for, then only breaks", 5, "abc    ", {"abc  ", "  "}, "+|", "abc    "},
-        {"a word cut hard, then only breaks", 4, "abcdefgh  ", {"abcd", "efgh", "  "}, "++|", "abcdefgh  "},
-        {"only break characters", 3, "       ", {"   ", "   ", " "}, "++|", "       "},
-        {"trailing breaks that fit stay in the last piece", 5, "ab cd  ", {"ab cd", "  "}, "+|", "ab cd  "},
-        {"a trailing break within the width", 5, "abcd ", {"abcd "}, "|", "abcd "},
-        {"inner runs are still dropped", 4, "abcd   efgh  ", {"abcd", "efgh", "  "}, "~+|", "abcd efgh  "},
-        {"short text", 10, "abc", {"abc"}, "|", "abc"},
-        {"width 1", 1, "ab c", {"a", "b", "c"}, "+~|", "ab c"},
+        {"six-letter words", 10, "abcdef ghijkl mnopqr stuvwx", {"abcdef ", "ghijkl ", "mnopqr ", "stuvwx"}, "~~~|", 0},
+        {"a space right after the width", 10, "abcdefghij klm", {"abcdefghij ", "klm"}, "~|", 0},
+        {"a long word is cut hard", 10, w25, {w10, w10, w5}, "~~|", 0},
+        {"a word one longer than the width", 10, "abcdefghijk lm", {"abcdefghij", "k lm"}, "~|", 0},
+        {"a long word amid short ones", 10, "ab cdefghijklmnopqrstu vw", {"ab ", "cdefghijkl", "mnopqrstu ", "vw"}, "~~~|", 0},
+        {"three spaces stay with the piece before", 4, "abcd   efgh", {"abcd   ", "efgh"}, "~|", 0},
+        {"a cut after the first of them is the same cut", 5, "abcd   efgh", {"abcd   ", "efgh"}, "~|", 0},
+        {"tabs and form feeds break too", 6, "abc\tdefg\fhi", {"abc\t", "defg\f", "hi"}, "~~|", 0},
+        {"the start of a piece is never a cut", 3, " abcdef", {" ab", "cde", "f"}, "~~|", 0},
+        // Break characters from a cut to the end of the text follow as
+        // pieces of their own, so that a cursor after them goes below.
+        {"trailing breaks after a cut are a piece", 4, "abcd    ", {"abcd", "    "}, "~|", 0},
+        {"a trailing tab after a cut is a piece", 5, "abcde\t", {"abcde", "\t"}, "~|", 0},
+        {"trailing breaks longer than the width", 4, "abcd efgh \t\v\f ", {"abcd ", "efgh", " \t\v\f", " "}, "~~~|", 0},
+        {"a cut looked back for, then only breaks", 5, "abc    ", {"abc  ", "  "}, "~|", 0},
+        {"a word cut hard, then only breaks", 4, "abcdefgh  ", {"abcd", "efgh", "  "}, "~~|", 0},
+        {"only break characters", 3, "       ", {"   ", "   ", " "}, "~~|", 0},
+        {"trailing breaks that fit stay in the last piece", 5, "ab cd  ", {"ab cd", "  "}, "~|", 0},
+        {"a trailing break within the width", 5, "abcd ", {"abcd "}, "|", 0},
+        {"inner runs stay, the trailing one follows", 4, "abcd   efgh  ", {"abcd   ", "efgh", "  "}, "~~|", 0},
+        {"short text", 10, "abc", {"abc"}, "|", 0},
+        {"width 1", 1, "ab c", {"a", "b ", "c"}, "~~|", 0},
+        // A run longer than a line holds goes on in the next piece.
+        {"a run longer than a line", 4, "abcd" + std::string(10, ' ') + "e", {"abcd    ", "      ", "e"}, "~~|", 8},
     };
     // clang-format on
     for (const cut_case& c : cases) {
         SCOPED_TRACE(c.name);
         active_settings.wrap_w = c.width;
+        ed->max_line_len = c.max_len ? c.max_len : MAX_LINE_LEN;
         doc_build({"end"});
         scratch_put(c.text);
         int next = wrap_insert(0, -1);
@@ -197,12 +188,12 @@ TEST_F(WrapTest, CutRules)
             EXPECT_EQ(lines[i].text, c.pieces[i]);
             EXPECT_EQ(lines[i].soft, i + 1 < c.pieces.size());
             EXPECT_EQ(lines[i].soft, c.ends[i] != '|');
-            EXPECT_EQ(lines[i].hard, c.ends[i] == '+');
         }
         EXPECT_EQ(lines.back().text, "end");
         EXPECT_EQ(doc_modified, 1);
-        EXPECT_EQ(doc_saved_form(), c.saved + "\nend\n");
+        EXPECT_EQ(doc_saved_form(), c.text + "\nend\n");
     }
+    ed->max_line_len = MAX_LINE_LEN;
 }
 
 TEST_F(WrapTest, EmptyTextInsertsNothing)
@@ -226,10 +217,11 @@ TEST_F(WrapTest, CursorPlacement)
     // clang-format off
     const pos_case cases[] = {
         {"inside the first piece", 10, "abcdef ghijkl", 3, 0, 3},
-        {"on the dropped space: end of the piece", 10, "abcdef ghijkl", 6, 0, 6},
+        {"on the space after the cut: right after the word", 10, "abcdef ghijkl", 6, 0, 6},
         {"after the space", 10, "abcdef ghijkl", 7, 1, 0},
         {"hard cut boundary goes to the next line", 10, std::string(15, 'x'), 10, 1, 0},
-        {"second of several dropped spaces matches nothing", 4, "abcd   efgh", 5, 7, 2},
+        {"on the second of several spaces: among them", 4, "abcd   efgh", 5, 0, 5},
+        {"after all of them: the next line", 4, "abcd   efgh", 7, 1, 0},
         {"end of the text", 10, "abcdef ghijkl", 13, 1, 6},
         {"after a kept trailing space", 5, "abcde ", 6, 1, 1},
         {"before a kept trailing space: the cut matches the next line", 5, "abcde ", 5, 1, 0},
@@ -256,7 +248,7 @@ TEST_F(WrapTest, TypingPastTheWidthMovesTheLastWordDown)
     ed->cur_col = 9;
     edit_insert('b');
     edit_insert('b');
-    EXPECT_EQ(doc_text(), (std::vector<std::string>{"aaaa", "bbbbbb", "next"}));
+    EXPECT_EQ(doc_text(), (std::vector<std::string>{"aaaa ", "bbbbbb", "next"}));
     EXPECT_TRUE(line_soft(0));
     EXPECT_FALSE(line_soft(1));
     EXPECT_EQ(ed->cur_line, 1);
@@ -265,12 +257,12 @@ TEST_F(WrapTest, TypingPastTheWidthMovesTheLastWordDown)
 
 TEST_F(WrapTest, BackspaceInsideAParagraphKeepsTheCursorOnItsCharacter)
 {
-    doc_build_lines({{"aaa bbb", true}, {"ccc ddd", true}, {"eee", false}, {"other", false}});
+    doc_build_lines({{"aaa bbb ", true}, {"ccc ddd ", true}, {"eee", false}, {"other", false}});
     ed->cur_line = 1;
     ed->cur_col = 0;
     edit_backspace();
     // "aaa bbbccc ddd eee" wraps at 10 to "aaa bbbccc" and "ddd eee".
-    EXPECT_EQ(doc_text(), (std::vector<std::string>{"aaa bbbccc", "ddd eee", "other"}));
+    EXPECT_EQ(doc_text(), (std::vector<std::string>{"aaa bbbccc ", "ddd eee", "other"}));
     EXPECT_EQ(ed->cur_line, 0);
     EXPECT_EQ(ed->cur_col, 7);
     EXPECT_EQ(line_text(ed->cur_line)[size_t(ed->cur_col)], 'c');
@@ -278,22 +270,22 @@ TEST_F(WrapTest, BackspaceInsideAParagraphKeepsTheCursorOnItsCharacter)
 
 TEST_F(WrapTest, BackspaceAtTheStartOfTheLastPieceTakesInTheNextParagraph)
 {
-    doc_build_lines({{"aaa bbb", true}, {"ccc", false}, {"ddd eee", false}, {"x", false}});
+    doc_build_lines({{"aaa bbb ", true}, {"ccc", false}, {"ddd eee", false}, {"x", false}});
     ed->cur_line = 2;
     ed->cur_col = 0;
     edit_backspace();
     // Joined onto the hard-ended last line of a paragraph, without a space.
-    EXPECT_EQ(doc_text(), (std::vector<std::string>{"aaa bbb", "cccddd eee", "x"}));
+    EXPECT_EQ(doc_text(), (std::vector<std::string>{"aaa bbb ", "cccddd eee", "x"}));
     EXPECT_EQ(ed->cur_line, 1);
     EXPECT_EQ(ed->cur_col, 3);
     // Backspace at the start of the last line of a paragraph.
-    doc_build_lines({{"aaa", true}, {"bbb", false}, {"ccc ddd", false}, {"x", false}});
+    doc_build_lines({{"aaa ", true}, {"bbb", false}, {"ccc ddd", false}, {"x", false}});
     ed->cur_line = 1;
     ed->cur_col = 0;
     edit_backspace();
     // "aaabbb" keeps the soft break of "aaa", so the re-wrap joins "ccc ddd"
     // with a space.
-    EXPECT_EQ(doc_text(), (std::vector<std::string>{"aaabbb ccc", "ddd", "x"}));
+    EXPECT_EQ(doc_text(), (std::vector<std::string>{"aaabbb ccc ", "ddd", "x"}));
     EXPECT_EQ(ed->cur_line, 0);
     EXPECT_EQ(ed->cur_col, 3);
 }
@@ -316,32 +308,32 @@ TEST_F(WrapTest, BlanksTypedAfterAFullPieceAreKept)
     const std::vector<test_line> two = {{"abcde", false}, {"next", false}};
     // clang-format off
     const blank_case cases[] = {
-        {"a space", one, 0, " ", {{"abcde", true, true}, {" ", false}}, 1, 1, "abcde \n"},
-        {"a space then a letter", one, 0, " f", {{"abcde", true}, {"f", false}}, 1, 1, "abcde f\n"},
+        {"a space", one, 0, " ", {{"abcde", true}, {" ", false}}, 1, 1, "abcde \n"},
+        {"a space then a letter", one, 0, " f", {{"abcde ", true}, {"f", false}}, 1, 1, "abcde f\n"},
         {"a space then a letter, a paragraph below",
-         two, 0, " f", {{"abcde", true}, {"f", false}, {"next", false}}, 1, 1, "abcde f\nnext\n"},
-        {"three spaces", one, 0, "   ", {{"abcde", true, true}, {"   ", false}}, 1, 3, "abcde   \n"},
+         two, 0, " f", {{"abcde ", true}, {"f", false}, {"next", false}}, 1, 1, "abcde f\nnext\n"},
+        {"three spaces", one, 0, "   ", {{"abcde", true}, {"   ", false}}, 1, 3, "abcde   \n"},
         {"more spaces than the width",
-         one, 0, "      ", {{"abcde", true, true}, {"     ", true, true}, {" ", false}}, 2, 1,
+         one, 0, "      ", {{"abcde", true}, {"     ", true}, {" ", false}}, 2, 1,
          "abcde      \n"},
-        {"more spaces than the width, then a letter",
-         one, 0, "      g", {{"abcde", true}, {"g", false}}, 1, 1, "abcde g\n"},
-        {"a tab", one, 0, "\t", {{"abcde", true, true}, {"\t", false}}, 1, 1, "abcde\t\n"},
+        {"more spaces than the width, then a letter: every one stays",
+         one, 0, "      g", {{"abcde      ", true}, {"g", false}}, 1, 1, "abcde      g\n"},
+        {"a tab", one, 0, "\t", {{"abcde", true}, {"\t", false}}, 1, 1, "abcde\t\n"},
         {"the reflow command keeps them",
-         two, 0, "  *", {{"abcde", true, true}, {"  ", false}, {"next", false}}, 1, 2, "abcde  \nnext\n"},
+         two, 0, "  *", {{"abcde", true}, {"  ", false}, {"next", false}}, 1, 2, "abcde  \nnext\n"},
         {"backspace over a kept space", one, 0, " <", {{"abcde", false}}, 0, 5, "abcde\n"},
         {"backspace over one of two",
-         two, 0, "  <", {{"abcde", true, true}, {" ", false}, {"next", false}}, 1, 1, "abcde \nnext\n"},
+         two, 0, "  <", {{"abcde", true}, {" ", false}, {"next", false}}, 1, 1, "abcde \nnext\n"},
         {"backspace over both, then a letter",
-         one, 0, "  <<f", {{"abcde", true, true}, {"f", false}}, 1, 1, "abcdef\n"},
+         one, 0, "  <<f", {{"abcde", true}, {"f", false}}, 1, 1, "abcdef\n"},
         {"backspace before the kept space takes the letter",
          one, 0, " ^<", {{"abcd ", false}}, 0, 4, "abcd \n"},
         {"delete before the kept space steps over the cut",
-         one, 0, " ^>", {{"abcde", true, true}, {" ", false}}, 1, 0, "abcde \n"},
+         one, 0, " ^>", {{"abcde", true}, {" ", false}}, 1, 0, "abcde \n"},
         {"a second delete takes the kept space", one, 0, " ^>>", {{"abcde", false}}, 0, 5, "abcde\n"},
         {"a table too small for the pieces keeps the line",
          one, 2, " f", {{"abcde f", false}}, 0, 7, "abcde f\n"},
-        {"a table just big enough", one, 3, " ", {{"abcde", true, true}, {" ", false}}, 1, 1, "abcde \n"},
+        {"a table just big enough", one, 3, " ", {{"abcde", true}, {" ", false}}, 1, 1, "abcde \n"},
     };
     // clang-format on
     active_settings.wrap_w = 5;
@@ -375,7 +367,6 @@ TEST_F(WrapTest, BlanksTypedAfterAFullPieceAreKept)
             SCOPED_TRACE("line " + std::to_string(i));
             EXPECT_EQ(after.lines[i].text, c.want[i].text);
             EXPECT_EQ(after.lines[i].soft, c.want[i].soft);
-            EXPECT_EQ(after.lines[i].hard, c.want[i].hard);
         }
         EXPECT_EQ(ed->cur_line, c.want_line);
         EXPECT_EQ(ed->cur_col, c.want_col);
@@ -460,7 +451,7 @@ TEST_F(WrapTest, ReflowCommandWorksWithWrapOff)
     EXPECT_EQ(ed->line_count, 1);
     ed->cur_col = 0;
     edit_reflow();
-    EXPECT_EQ(doc_text(), (std::vector<std::string>{"!one two", "three four"}));
+    EXPECT_EQ(doc_text(), (std::vector<std::string>{"!one two ", "three four"}));
 }
 
 // The re-wrap of a paragraph that is the whole document deletes every line,
@@ -485,35 +476,35 @@ TEST_F(WrapTest, ReWrapAddsNoLineToTheDocument)
     const doc_case cases[] = {
         {"typing into a new document", 10, 0, {}, 0, 0, 1, "hello", {{"hello", false}}, 0, 5, 1},
         {"typing past the width into a new document",
-         10, 0, {}, 0, 0, 1, "hello world", {{"hello", true}, {"world", false}}, 1, 5, 1},
+         10, 0, {}, 0, 0, 1, "hello world", {{"hello ", true}, {"world", false}}, 1, 5, 1},
         {"typing into a one-line document",
-         10, 0, {{"aaaa bbbb", false}}, 0, 9, 1, "bb", {{"aaaa", true}, {"bbbbbb", false}}, 1, 6, 1},
+         10, 0, {{"aaaa bbbb", false}}, 0, 9, 1, "bb", {{"aaaa ", true}, {"bbbbbb", false}}, 1, 6, 1},
         {"typing into a wrapped one-paragraph document",
-         10, 0, {{"aaaa bbbb", true}, {"cccc", false}}, 0, 0, 1, "x", {{"xaaaa bbbb", true}, {"cccc", false}},
+         10, 0, {{"aaaa bbbb ", true}, {"cccc", false}}, 0, 0, 1, "x", {{"xaaaa bbbb ", true}, {"cccc", false}},
          0, 1, 1},
         {"backspace joining the two lines of the document",
-         10, 0, {{"aaaa", true}, {"bbbb", false}}, 1, 0, 1, "<", {{"aaaabbbb", false}}, 0, 4, 1},
+         10, 0, {{"aaaa ", true}, {"bbbb", false}}, 1, 0, 1, "<", {{"aaaabbbb", false}}, 0, 4, 1},
         {"delete in a one-paragraph document",
-         10, 0, {{"aaaa bbbb", true}, {"cc", false}}, 0, 0, 1, ">", {{"aaa bbbb", true}, {"cc", false}}, 0, 0,
+         10, 0, {{"aaaa bbbb ", true}, {"cc", false}}, 0, 0, 1, ">", {{"aaa bbbb ", true}, {"cc", false}}, 0, 0,
          1},
         // Width 4: "aaaa " is "aaaa" and the space after it, which ends the
         // text and so stays as a piece of its own, the cursor after it.
         {"backspace leaving a space after a full piece",
-         4, 0, {{"aaaa", true}, {"b", false}}, 1, 1, 1, "<", {{"aaaa", true, true}, {" ", false}}, 1, 1, 1},
+         4, 0, {{"aaaa ", true}, {"b", false}}, 1, 1, 1, "<", {{"aaaa", true}, {" ", false}}, 1, 1, 1},
         {"backspace over that space too",
-         4, 0, {{"aaaa", true}, {"b", false}}, 1, 1, 1, "<<", {{"aaaa", false}}, 0, 4, 1},
+         4, 0, {{"aaaa ", true}, {"b", false}}, 1, 1, 1, "<<", {{"aaaa", false}}, 0, 4, 1},
         {"the user's own empty last line stays",
          10, 0, {{"aaaa bbbb", false}, {"", false}}, 0, 9, 1, "bb",
-         {{"aaaa", true}, {"bbbbbb", false}, {"", false}}, 1, 6, 1},
+         {{"aaaa ", true}, {"bbbbbb", false}, {"", false}}, 1, 6, 1},
         {"a new line typed at the end of a new document",
          10, 0, {}, 0, 0, 1, "abc/", {{"abc", false}, {"", false}}, 1, 0, 1},
         {"typing on the user's empty last line",
          10, 0, {{"aaaa", false}, {"", false}}, 1, 0, 1, "xy", {{"aaaa", false}, {"xy", false}}, 1, 2, 1},
         {"several paragraphs: only the cursor's changes",
          10, 0, {{"aaaa bbbb", false}, {"next", false}}, 0, 9, 1, "bb",
-         {{"aaaa", true}, {"bbbbbb", false}, {"next", false}}, 1, 6, 1},
+         {{"aaaa ", true}, {"bbbbbb", false}, {"next", false}}, 1, 6, 1},
         {"R + A on a one-line document with wrap off",
-         10, 0, {{"one two three four", false}}, 0, 0, 0, "*", {{"one two", true}, {"three four", false}}, 0,
+         10, 0, {{"one two three four", false}}, 0, 0, 0, "*", {{"one two ", true}, {"three four", false}}, 0,
          0, 1},
         {"R + A on a one-line document that fits",
          10, 0, {{"abc", false}}, 0, 3, 0, "*", {{"abc", false}}, 0, 3, 1},
@@ -521,12 +512,12 @@ TEST_F(WrapTest, ReWrapAddsNoLineToTheDocument)
         // The inserts of a whole document need the slot of the empty line the
         // delete leaves; a re-wrap that cannot have it leaves the paragraph.
         {"a full table but for the delete's empty line",
-         5, 4, {{"aaaa bbbb cccc", false}}, 0, 0, 0, "*", {{"aaaa", true}, {"bbbb", true}, {"cccc", false}},
+         5, 4, {{"aaaa bbbb cccc", false}}, 0, 0, 0, "*", {{"aaaa ", true}, {"bbbb ", true}, {"cccc", false}},
          0, 0, 1},
         {"a full table: the paragraph stays",
          5, 4, {{"aaaa bbbb cccc dddd", false}}, 0, 0, 0, "*", {{"aaaa bbbb cccc dddd", false}}, 0, 0, 0},
         {"typing into a table with room for the pieces",
-         5, 3, {{"aaaa", true}, {"bbbb", false}}, 1, 4, 1, "c", {{"aaaa", true}, {"bbbbc", false}}, 1, 5, 1},
+         5, 3, {{"aaaa ", true}, {"bbbb", false}}, 1, 4, 1, "c", {{"aaaa ", true}, {"bbbbc", false}}, 1, 5, 1},
         {"typing into a table without room for the pieces",
          5, 2, {{"aaaa bbbb", false}}, 0, 9, 1, "c", {{"aaaa bbbbc", false}}, 0, 10, 1},
     };
@@ -551,7 +542,6 @@ TEST_F(WrapTest, ReWrapAddsNoLineToTheDocument)
             SCOPED_TRACE("line " + std::to_string(i));
             EXPECT_EQ(after.lines[i].text, c.want[i].text);
             EXPECT_EQ(after.lines[i].soft, c.want[i].soft);
-            EXPECT_EQ(after.lines[i].hard, c.want[i].hard);
         }
         EXPECT_EQ(ed->line_count, int(c.want.size()));
         EXPECT_EQ(ed->cur_line, c.want_line);
@@ -580,9 +570,9 @@ TEST_F(WrapTest, CutAndPasteAddNoLineToTheDocument)
         {"cutting from a one-line document",
          {}, 0, 5, 0, 9, {{"aaaa bbbb cc", false}}, 0, 0, true, {{"aaaa cc", false}}, 0, 5},
         {"cutting across the lines of a one-paragraph document",
-         {}, 0, 2, 1, 1, {{"aaaa bbbb", true}, {"cccc", false}}, 0, 0, true, {{"aacc", false}}, 0, 2},
+         {}, 0, 2, 1, 1, {{"aaaa bbbb ", true}, {"cccc", false}}, 0, 0, true, {{"aacc", false}}, 0, 2},
         {"pasting a word into a one-line document",
-         {"bbbb"}, 0, 0, 0, 3, {{"aaaa bbbb", false}}, 0, 9, false, {{"aaaa", true}, {"bbbbbbbb", false}}, 1,
+         {"bbbb"}, 0, 0, 0, 3, {{"aaaa bbbb", false}}, 0, 9, false, {{"aaaa ", true}, {"bbbbbbbb", false}}, 1,
          8},
         {"pasting two lines into a one-line document",
          {"aaaa", "bbbb"}, 0, 2, 1, 1, {{"xy", false}}, 0, 1, false, {{"xaa", false}, {"bby", false}}, 1, 2},
@@ -647,11 +637,11 @@ TEST_F(WrapTest, ReflowThatDoesNotFitLeavesTheParagraph)
 {
     ed->max_lines = 8;
     active_settings.wrap_w = 5;
-    doc_build_lines({{"x", false}, {"aaaa bbbb", true}, {"cccc", false}, {"y", false}, {"z", false}});
+    doc_build_lines({{"x", false}, {"aaaa bbbb ", true}, {"cccc", false}, {"y", false}, {"z", false}});
     ed->cur_line = 1;
     ed->cur_col = 0;
     edit_insert('!');
-    EXPECT_EQ(doc_text(), (std::vector<std::string>{"x", "!aaaa", "bbbb", "cccc", "y", "z"}));
+    EXPECT_EQ(doc_text(), (std::vector<std::string>{"x", "!aaaa ", "bbbb ", "cccc", "y", "z"}));
     // Now two more pieces than the table holds: the edit stands, the
     // paragraph keeps its old shape.
     ed->cur_line = 3;
@@ -673,7 +663,7 @@ TEST_F(WrapTest, LoadingIntoAFullTableLosesOnlyWhatDoesNotFit)
     active_settings.wrap_w = 5;
     int next = wrap_insert(1, -1);
     EXPECT_EQ(next, 1 + 5);
-    EXPECT_EQ(doc_text(), (std::vector<std::string>{"a", "one", "two", "end"}));
+    EXPECT_EQ(doc_text(), (std::vector<std::string>{"a", "one ", "two ", "end"}));
     // The last piece that went in keeps its soft break: its paragraph goes on.
     EXPECT_TRUE(line_soft(2));
 }
@@ -682,7 +672,7 @@ TEST_F(WrapTest, FailedAllocationsLeaveTheParagraph)
 {
     for (int n = 0; n < 12; n++) {
         SCOPED_TRACE("failing after " + std::to_string(n));
-        doc_build_lines({{"aaa bbb", true}, {"ccc ddd", true}, {"eee", false}, {"zzz", false}});
+        doc_build_lines({{"aaa bbb ", true}, {"ccc ddd ", true}, {"eee", false}, {"zzz", false}});
         ed->cur_line = 0;
         ed->cur_col = 0;
         std::string letters = doc_letters();
@@ -740,8 +730,7 @@ static reflow_case random_case(std::mt19937& rng, bool for_insert)
         int kind = int(rng() % 10);
         std::string text = kind == 0 ? "" : random_text(rng, kind < 8 ? 30 : 200);
         bool soft = rng() % 3 != 0;
-        bool hard = soft && rng() % 3 == 0;
-        c.lines.push_back({text, soft, hard});
+        c.lines.push_back({text, soft});
     }
     if (rng() % 10 == 0)
         c.no_record.push_back(int(rng() % unsigned(count)));

@@ -67,8 +67,8 @@ enum {
     PCF_BDF_ACCELERATORS = 1 << 8,
 };
 const uint32_t PCF_FORMAT_MASK = 0xFFFFFF00u;
-const uint32_t PCF_DEFAULT_FORMAT = 0x000u;
-const uint32_t PCF_ACCEL_W_INKBOUNDS = 0x100u;
+[[maybe_unused]] const uint32_t PCF_DEFAULT_FORMAT = 0x000u;
+[[maybe_unused]] const uint32_t PCF_ACCEL_W_INKBOUNDS = 0x100u;
 const uint32_t PCF_COMPRESSED_METRICS = 0x100u;
 
 // A bounds-checked reader over one table of the file, in the table's byte order.

@@ -1,0 +1,36 @@
+// The blanks that end a line before a soft break belong to the break: the
+// screen shows nothing there (a tab's glyph included), and the text around
+// them is drawn where it was before they were kept in the document.
+#include "tests/e2e/editor_e2e.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+class EditorSoftBreak : public EditorE2E {};
+
+TEST_F(EditorSoftBreak, BlanksAtASoftBreakShowAsNothing)
+{
+    // Width 5: "abcd\tefgh" wraps as "abcd\t" and "efgh"; "ab  cd" then
+    // wraps as "ab  " and "cd" on the next paragraph.
+    config("dos_mode=0\nwrap_mode=1\nwrap_w=5\nexpand_tab=0\nbg_color=0\nfg_color=1\n");
+    osk_typist track = typist();
+    shot_image s = run_shot(osk_toggle() + osk_type("abcd\tefgh\nab  cdef", track) + osk_toggle());
+    struct cell {
+        int col, row;
+        int byte;
+    } cells[] = {
+        {0, 0, 'a'}, {3, 0, 'd'}, {4, 0, ' '}, // the tab at the break: no glyph
+        {0, 1, 'e'}, {3, 1, 'h'},
+        {0, 2, 'a'}, {1, 2, 'b'}, {2, 2, ' '}, {3, 2, ' '},
+        {0, 3, 'c'}, {3, 3, 'f'},
+    };
+    for (const cell& c : cells) {
+        std::string why;
+        EXPECT_TRUE(cell_shows(s, cell_x(c.col), cell_y(c.row), c.byte, false, plain_look, why))
+            << "row " << c.row << ", column " << c.col << ": " << why;
+    }
+}
+
+} // namespace
