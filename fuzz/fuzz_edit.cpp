@@ -5,7 +5,9 @@
 // change. The first two bytes choose the settings.
 #include "fuzz/fuzz_support.h"
 
+#include "editor/clipboard.h"
 #include "editor/cursor.h"
+#include "editor/document.h"
 #include "editor/edit.h"
 #include "editor/lines.h"
 #include "editor/selection.h"
@@ -44,28 +46,73 @@ static void step(uint8_t b)
 {
     static const char typed[] = {'a', 'b', ' ', '\t', '\xe9', 'c', '.', ' '};
     switch (b % 28) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
         edit_insert((unsigned char)typed[b % 8]);
         break;
-    case 8: edit_backspace(); break;
-    case 9: edit_delete(); break;
-    case 10: edit_newline(); break;
-    case 11: cursor_left(); break;
-    case 12: cursor_right(); break;
-    case 13: cursor_up(); break;
-    case 14: cursor_down(); break;
-    case 15: cursor_line_start(); break;
-    case 16: cursor_line_end(); break;
-    case 17: cursor_doc_top(); break;
-    case 18: cursor_doc_end(); break;
-    case 19: cursor_page_up(); break;
-    case 20: cursor_page_down(); break;
-    case 21: cursor_word_left(); break;
-    case 22: cursor_word_right(); break;
-    case 23: mark_toggle(); break;
-    case 24: sel_copy(); break;
-    case 25: sel_cut(); break;
-    case 26: clip_paste(); break;
+    case 8:
+        edit_backspace();
+        break;
+    case 9:
+        edit_delete();
+        break;
+    case 10:
+        edit_newline();
+        break;
+    case 11:
+        cursor_left();
+        break;
+    case 12:
+        cursor_right();
+        break;
+    case 13:
+        cursor_up();
+        break;
+    case 14:
+        cursor_down();
+        break;
+    case 15:
+        cursor_line_start();
+        break;
+    case 16:
+        cursor_line_end();
+        break;
+    case 17:
+        cursor_doc_top();
+        break;
+    case 18:
+        cursor_doc_end();
+        break;
+    case 19:
+        cursor_page_up();
+        break;
+    case 20:
+        cursor_page_down();
+        break;
+    case 21:
+        cursor_word_left();
+        break;
+    case 22:
+        cursor_word_right();
+        break;
+    case 23:
+        mark_toggle();
+        break;
+    case 24:
+        sel_copy();
+        break;
+    case 25:
+        sel_cut();
+        break;
+    case 26:
+        clip_paste();
+        break;
     default:
         if (b & 0x80)
             edit_reflow();

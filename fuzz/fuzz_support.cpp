@@ -1,5 +1,6 @@
 #include "fuzz/fuzz_support.h"
 
+#include "editor/document.h"
 #include "editor/lines.h"
 #include "settings/settings.h"
 

@@ -160,7 +160,7 @@ int cmd_load()
         menu_notice("File loaded !", notice_yellow());
         // What the load changed in the text, so that saving it is no surprise.
         static const char* const changed[] = {nullptr, "Long lines split !", "NUL bytes now spaces !",
-                                               "Lines split, NULs spaces !"};
+                                              "Lines split, NULs spaces !"};
         int c = text_load_changes() & (TEXT_LOAD_SPLIT | TEXT_LOAD_NUL);
         if (changed[c])
             menu_notice(changed[c], notice_red());

@@ -77,8 +77,8 @@ static int temp_create(atomic_file& f)
     static unsigned serial; // keeps temporary names apart within this process
     const char* dir = std::strcmp(f.dir, "/") == 0 ? "" : f.dir;
     for (int attempt = 0; attempt < TEMP_ATTEMPTS; attempt++) {
-        int n =
-            std::snprintf(f.temp, sizeof f.temp, "%s/" TEMP_SAVE_PREFIX "%ld-%u" TEMP_SAVE_SUFFIX, dir, (long)getpid(), serial++);
+        int n = std::snprintf(f.temp, sizeof f.temp, "%s/" TEMP_SAVE_PREFIX "%ld-%u" TEMP_SAVE_SUFFIX, dir,
+                              (long)getpid(), serial++);
         if (n < 0 || n >= (int)sizeof f.temp)
             return 1;
         f.fd = open(f.temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -22,9 +22,8 @@ TEST_F(EditorSoftBreak, BlanksAtASoftBreakShowAsNothing)
         int byte;
     } cells[] = {
         {0, 0, 'a'}, {3, 0, 'd'}, {4, 0, ' '}, // the tab at the break: no glyph
-        {0, 1, 'e'}, {3, 1, 'h'},
-        {0, 2, 'a'}, {1, 2, 'b'}, {2, 2, ' '}, {3, 2, ' '},
-        {0, 3, 'c'}, {3, 3, 'f'},
+        {0, 1, 'e'}, {3, 1, 'h'}, {0, 2, 'a'}, {1, 2, 'b'},
+        {2, 2, ' '}, {3, 2, ' '}, {0, 3, 'c'}, {3, 3, 'f'},
     };
     for (const cell& c : cells) {
         std::string why;

@@ -442,9 +442,10 @@ TEST_F(Browser, PathsTooLongForTheBufferAreNeitherEnteredNorLoaded)
     ASSERT_TRUE(file_write(deep + "/ok", "fits\n"));
     config("kio_txtdir=" + deep + "/\n");
     std::vector<std::string> names = {"..", std::string(25, 's') + "/", std::string(25, 'f'), "ok"};
-    std::string script = open_browser() + key("DOWN") + key("X") + "shot enter.png\n" + key("DOWN") + key("R") +
-                         "shot choose.png\n" + key("X") + "shot failed.png\n" + NOTICE + key("X", 20, 100) +
-                         "shot again.png\n" + key("DOWN") + key("X") + NOTICE + "dump doc.txt\n";
+    std::string script = open_browser() + key("DOWN") + key("X") + "shot enter.png\n" + key("DOWN") +
+                         key("R") + "shot choose.png\n" + key("X") + "shot failed.png\n" + NOTICE +
+                         key("X", 20, 100) + "shot again.png\n" + key("DOWN") + key("X") + NOTICE +
+                         "dump doc.txt\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
     expect_rows("enter.png", names, 1);

@@ -43,7 +43,7 @@ const matrix_case cases[] = {
 };
 
 class FaultMatrix : public ShellTest {
-protected:
+  protected:
     void TearDown() override
     {
         for (auto it = mounts.rbegin(); it != mounts.rend(); ++it)
@@ -51,7 +51,10 @@ protected:
         mounts.clear();
         ShellTest::TearDown();
     }
-    static bool run_quietly(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
+    static bool run_quietly(const std::string& cmd)
+    {
+        return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0;
+    }
     bool mount_tmpfs(const std::string& where, const char* size)
     {
         if (!run_quietly("mount -t tmpfs -o size=" + std::string(size) + " tmpfs '" + where + "'"))
@@ -126,7 +129,8 @@ TEST_F(FaultMatrix, StorageFaultsKeepTheOldFileAndTheDocument)
         osk_typist t = typist(osk_held_pace);
         // Load old.txt (entry 1 after ".."), type a space in it, back to the
         // menu on "Load": the usual way in; each case changes a part of it.
-        std::string load = boot() + key("DOWN") + key("X", 20, 100) + key("DOWN") + key("X") + "shot loaded.png\n" + NOTICE;
+        std::string load =
+            boot() + key("DOWN") + key("X", 20, 100) + key("DOWN") + key("X") + "shot loaded.png\n" + NOTICE;
         std::string edit = key("B") + key("MENU", 20, 100);
         int from = 3;
         std::string before_save;
@@ -186,8 +190,8 @@ TEST_F(FaultMatrix, StorageFaultsKeepTheOldFileAndTheDocument)
         // editor holds then, and the save to a good place.
         std::string failing = save_fails ? save_from(from) + "shot failed.png\n" + NOTICE : "";
         std::string script = load + edit + before_save + failing + "dump kept.txt\n" +
-                             rename_to(save_fails ? 4 : from, "good/a.txt", t) + save_from(0) + "shot saved.png\n" +
-                             NOTICE + "wait 10\n";
+                             rename_to(save_fails ? 4 : from, "good/a.txt", t) + save_from(0) +
+                             "shot saved.png\n" + NOTICE + "wait 10\n";
         replay_result r = run(script);
         EXPECT_EQ(r.status, 3);
         if (load_notice && c.what == fault::file_gone) {
@@ -196,7 +200,8 @@ TEST_F(FaultMatrix, StorageFaultsKeepTheOldFileAndTheDocument)
         if (save_fails) {
             EXPECT_TRUE(notice_shown(shot("failed.png"), "Can't save file !", RED)) << "the user is told";
         }
-        EXPECT_TRUE(notice_shown(shot("saved.png"), "File saved !", YELLOW)) << "a later save to a good place";
+        EXPECT_TRUE(notice_shown(shot("saved.png"), "File saved !", YELLOW))
+            << "a later save to a good place";
         // The document is still in the editor, and what the good save wrote.
         std::string kept = file_read(at("kept.txt"));
         EXPECT_EQ(kept.substr(0, 1), " ") << "the typed space";

@@ -41,8 +41,8 @@ TEST_F(Hardening, FileWhosePathDoesNotFitSaysItCannotLoad)
     std::string name(100, 'f');
     ASSERT_TRUE(file_write(deep + "/" + name, "text\n"));
     // Each directory is entry 1 after "..", and so is the file.
-    std::string script = open_browser() + repeat(key("DOWN") + key("X"), 4) + "shot notice.png\n" + NOTICE +
-                         "wait 10\n";
+    std::string script =
+        open_browser() + repeat(key("DOWN") + key("X"), 4) + "shot notice.png\n" + NOTICE + "wait 10\n";
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
     EXPECT_TRUE(notice_shown(shot("notice.png"), "Can't load file !", RED));

@@ -103,7 +103,8 @@ bool word_cut()
 {
     for (int i = 0; i + 1 < ed->line_count; i++) {
         const text_line* rec = ed->lines[i];
-        if (rec && (rec->flags & LINE_SOFT_WRAP) && rec->len > 0 && !wrap_is_break((unsigned char)rec->text[rec->len - 1]))
+        if (rec && (rec->flags & LINE_SOFT_WRAP) && rec->len > 0 &&
+            !wrap_is_break((unsigned char)rec->text[rec->len - 1]))
             return true;
     }
     return false;

@@ -2,6 +2,7 @@
 // directories and files larger than their reader can use are refused at
 // once (an alarm ends the test if anything blocks), and a refused load
 // leaves the document as it was.
+#include "editor/document.h"
 #include "editor/lines.h"
 #include "editor/text_file.h"
 #include "settings/settings.h"
@@ -38,7 +39,7 @@ const hostile_case cases[] = {
 };
 
 class FileRead : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         dir = tmp_dir_make("file_read");
@@ -56,13 +57,26 @@ protected:
     {
         std::string p = dir + "/" + name;
         switch (what) {
-        case thing::regular: EXPECT_TRUE(file_write(p, "hello\nworld\n")); break;
-        case thing::fifo: EXPECT_EQ(mkfifo(p.c_str(), 0644), 0); break;
-        case thing::link_to_zero: EXPECT_EQ(symlink("/dev/zero", p.c_str()), 0); break;
-        case thing::link_to_null: EXPECT_EQ(symlink("/dev/null", p.c_str()), 0); break;
-        case thing::directory: EXPECT_EQ(mkdir(p.c_str(), 0755), 0); break;
-        case thing::missing: break;
-        case thing::dangling_link: EXPECT_EQ(symlink((dir + "/nowhere").c_str(), p.c_str()), 0); break;
+        case thing::regular:
+            EXPECT_TRUE(file_write(p, "hello\nworld\n"));
+            break;
+        case thing::fifo:
+            EXPECT_EQ(mkfifo(p.c_str(), 0644), 0);
+            break;
+        case thing::link_to_zero:
+            EXPECT_EQ(symlink("/dev/zero", p.c_str()), 0);
+            break;
+        case thing::link_to_null:
+            EXPECT_EQ(symlink("/dev/null", p.c_str()), 0);
+            break;
+        case thing::directory:
+            EXPECT_EQ(mkdir(p.c_str(), 0755), 0);
+            break;
+        case thing::missing:
+            break;
+        case thing::dangling_link:
+            EXPECT_EQ(symlink((dir + "/nowhere").c_str(), p.c_str()), 0);
+            break;
         }
         return p;
     }
@@ -121,7 +135,7 @@ TEST_F(FileRead, ReadsAfterTheCheckBlockAsUsual)
 }
 
 class HostileLoad : public FileRead {
-protected:
+  protected:
     void SetUp() override
     {
         FileRead::SetUp();
@@ -144,7 +158,8 @@ TEST_F(HostileLoad, RefusedLoadKeepsTheDocument)
             ASSERT_EQ(text_load(keep.c_str()), 0);
             int lines = ed->line_count;
             doc_modified = 1;
-            std::string p = make(c.what, std::string("h_") + std::to_string(wrap) + std::to_string(&c - cases));
+            std::string p =
+                make(c.what, std::string("h_") + std::to_string(wrap) + std::to_string(&c - cases));
             EXPECT_EQ(text_load(p.c_str()), 1);
             EXPECT_EQ(ed->line_count, lines);
             EXPECT_STREQ(ed->lines[0]->text, "hello");
@@ -191,7 +206,10 @@ TEST_F(HostileLoad, LoadTellsWhatItChangedInTheText)
         int changes;
     } cases[] = {
         {"plain text", "abc\r\ndef\n", 0, 0},
-        {"control codes but no NUL", "a\x07" "b\x1b\n", 0, 0},
+        {"control codes but no NUL",
+         "a\x07"
+         "b\x1b\n",
+         0, 0},
         {"NUL", std::string("a\0b\n", 4), 0, TEXT_LOAD_NUL},
         {"longest line", std::string(MAX, 'x') + "\n", 0, 0},
         {"one byte too long", std::string(MAX + 1, 'x') + "\n", 0, TEXT_LOAD_SPLIT},

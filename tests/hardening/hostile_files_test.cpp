@@ -40,9 +40,15 @@ std::string png_header_only(unsigned w, unsigned h)
 }
 
 class Pictures : public ::testing::Test {
-protected:
-    void SetUp() override { dir = tmp_dir_make("pictures"); }
-    void TearDown() override { tmp_dir_remove(dir); }
+  protected:
+    void SetUp() override
+    {
+        dir = tmp_dir_make("pictures");
+    }
+    void TearDown() override
+    {
+        tmp_dir_remove(dir);
+    }
     std::string dir;
 };
 
@@ -64,9 +70,9 @@ TEST_F(Pictures, LoadChecksTheBoundsAndNamesTheReason)
 {
     struct {
         const char* name;
-        int w, h;             // a real PNG of this size, or 0: the bytes below
-        const char* bytes;    // the file's bytes when w is 0 (null: a FIFO)
-        const char* reason;   // expected from a load bounded 150..320 x 150..240
+        int w, h;           // a real PNG of this size, or 0: the bytes below
+        const char* bytes;  // the file's bytes when w is 0 (null: a FIFO)
+        const char* reason; // expected from a load bounded 150..320 x 150..240
     } cases[] = {
         {"fits", 150, 150, nullptr, nullptr},
         {"largest", 320, 240, nullptr, nullptr},
@@ -104,10 +110,19 @@ TEST_F(Pictures, LoadChecksTheBoundsAndNamesTheReason)
 }
 
 class HostileStart : public ::testing::Test {
-protected:
-    void SetUp() override { dir = stage_program_dir("hostile"); }
-    void TearDown() override { tmp_dir_remove(dir); }
-    std::string at(const std::string& name) const { return dir + "/" + name; }
+  protected:
+    void SetUp() override
+    {
+        dir = stage_program_dir("hostile");
+    }
+    void TearDown() override
+    {
+        tmp_dir_remove(dir);
+    }
+    std::string at(const std::string& name) const
+    {
+        return dir + "/" + name;
+    }
     std::string dir;
 };
 
@@ -139,7 +154,8 @@ TEST_F(HostileStart, BrokenOrGiganticBackgroundIsNamed)
     } cases[] = {{"header", "./menu.png is not a 320x240 picture"}, {"text", "./menu.png can't be decoded"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes_kind);
-        std::string bytes = std::string(c.bytes_kind) == "header" ? png_header_only(16000, 16000) : "not a picture\n";
+        std::string bytes =
+            std::string(c.bytes_kind) == "header" ? png_header_only(16000, 16000) : "not a picture\n";
         ASSERT_TRUE(file_write(at("menu.png"), bytes));
         replay_result r = replay_run(dir, "wait 100\n");
         EXPECT_EQ(r.status, 1);
@@ -153,8 +169,8 @@ TEST_F(HostileStart, FifoOrDeviceInPlaceOfAFileNeverBlocks)
     // config file leaves the defaults; a FIFO help file reads as none.
     struct {
         const char* name;
-        bool fifo;   // else a link to /dev/zero
-        int status;  // of the replay
+        bool fifo;  // else a link to /dev/zero
+        int status; // of the replay
     } cases[] = {
         {"editor.png", true, 1},
         {"inkquill.cfg", true, 3},

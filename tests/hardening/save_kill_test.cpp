@@ -3,6 +3,7 @@
 // After each kill the target is byte for byte the old or the new file, the
 // browser's listing shows no temporary, and start-up removes what is left.
 #include "browser/dir_list.h"
+#include "editor/document.h"
 #include "editor/lines.h"
 #include "editor/text_file.h"
 #include "settings/settings.h"
@@ -81,7 +82,7 @@ template <class F> clock_type::duration run_child(F fn, clock_type::duration del
 }
 
 class SaveKill : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         dir = tmp_dir_make("save_kill");
@@ -107,8 +108,8 @@ protected:
 // which holds old_bytes before each kill; new_bytes is what a finished save
 // writes.
 template <class F>
-void kill_at_200_moments(F save, const std::string& dir, const std::string& target, const std::string& old_bytes,
-                         const std::string& new_bytes)
+void kill_at_200_moments(F save, const std::string& dir, const std::string& target,
+                         const std::string& old_bytes, const std::string& new_bytes, int least_inside)
 {
     auto put_old = [&] {
         std::string tmp = dir + "/.restore";
@@ -146,7 +147,7 @@ void kill_at_200_moments(F save, const std::string& dir, const std::string& targ
         EXPECT_EQ(names_in(dir), (std::vector<std::string>{base}));
     }
     // Enough kills must have hit the save itself, or the test proved nothing.
-    EXPECT_GT(temporaries_seen, moments / 10) << "old " << old_seen << ", new " << new_seen;
+    EXPECT_GE(temporaries_seen, least_inside) << "old " << old_seen << ", new " << new_seen;
     std::printf("kills: %d left the old file, %d the new, %d a temporary; whole save %.1f ms\n", old_seen,
                 new_seen, temporaries_seen, std::chrono::duration<double, std::milli>(whole).count());
 }
@@ -159,7 +160,25 @@ TEST_F(SaveKill, DocumentIsOldOrNewAfterAKillAtAnyMoment)
     ASSERT_EQ(text_load((src + "/new.txt").c_str()), 0);
     std::string target = dir + "/doc.txt";
     std::snprintf(file_path, sizeof file_path, "%s", target.c_str());
-    kill_at_200_moments([] { return text_save(); }, dir, target, old_bytes, new_bytes);
+    kill_at_200_moments([] { return text_save(); }, dir, target, old_bytes, new_bytes, 20);
+}
+
+TEST_F(SaveKill, ConfigFileIsOldOrNewAfterAKillAtAnyMoment)
+{
+    // The config file lives in the program directory, here dir.
+    std::snprintf(app_dir, sizeof app_dir, "%s", dir.c_str());
+    std::string target = dir + "/inkquill.cfg";
+    settings_defaults();
+    std::snprintf(text_dir, sizeof text_dir, "%s/", src.c_str());
+    ASSERT_EQ(config_write(), 0);
+    const std::string old_bytes = file_read(target);
+    active_settings.wrap_w = 77;
+    active_settings.fg_color = 3;
+    ASSERT_EQ(config_write(), 0);
+    const std::string new_bytes = file_read(target);
+    ASSERT_NE(old_bytes, new_bytes);
+    // The write is small and quick: fewer kills land inside it.
+    kill_at_200_moments([] { return config_write(); }, dir, target, old_bytes, new_bytes, 5);
 }
 
 TEST(TempClean, NamesAndOwners)
@@ -168,10 +187,11 @@ TEST(TempClean, NamesAndOwners)
         const char* name;
         long owner;
     } cases[] = {
-        {".inkquill-123-0.tmp", 123}, {".inkquill-1-42.tmp", 1}, {".inkquill--1.tmp", 0},
-        {".inkquill-12-.tmp", 0},     {".inkquill-x-1.tmp", 0},  {".inkquill-1-1.tmpx", 0},
-        {"inkquill-1-1.tmp", 0},      {".inkquill-.tmp", 0},     {".inkquill-0-1.tmp", 0},
-        {".inkquill-1234567890123-1.tmp", 0},
+        {".inkquill-123-0.tmp", 123}, {".inkquill-1-42.tmp", 1},
+        {".inkquill--1.tmp", 0},      {".inkquill-12-.tmp", 0},
+        {".inkquill-x-1.tmp", 0},     {".inkquill-1-1.tmpx", 0},
+        {"inkquill-1-1.tmp", 0},      {".inkquill-.tmp", 0},
+        {".inkquill-0-1.tmp", 0},     {".inkquill-1234567890123-1.tmp", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(temp_save_owner(c.name), c.owner) << c.name;
@@ -195,8 +215,8 @@ TEST(TempClean, RemovesOnlyTemporariesOfGoneProcesses)
     EXPECT_EQ(temp_clean_dir((dir + "/").c_str()), 2);
     std::vector<std::string> left = names_in(dir);
     std::sort(left.begin(), left.end());
-    std::vector<std::string> want = {".inkquill-" + std::to_string(gone) + "-1.tmp", ".inkquill-1-x.tmp", alive,
-                                     "doc.txt"};
+    std::vector<std::string> want = {".inkquill-" + std::to_string(gone) + "-1.tmp", ".inkquill-1-x.tmp",
+                                     alive, "doc.txt"};
     std::sort(want.begin(), want.end());
     EXPECT_EQ(left, want);
     EXPECT_EQ(temp_clean_dir((dir + "/nowhere").c_str()), 0);
