@@ -2,8 +2,6 @@
 // only what the clipboard could take, so a failed copy never loses text.
 #include "editor/clipboard.h"
 
-#include <cstring>
-
 #include "editor/line_ops.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
@@ -43,19 +41,13 @@ clip_node* clip_node_make(int index, int from, int to)
     text_line* src = line_get(index);
     if (from < 0)
         from = 0;
+    // An empty range leaves the copy without a buffer.
     if (src && src->len > 0 && from < src->len) {
         int e = to < src->len - 1 ? to : src->len - 1;
         int n = e - from + 1;
-        if (n > 0) {
-            char* text = static_cast<char*>(lines_alloc(size_t(n) + 1));
-            if (!text) {
-                node_free(node);
-                return nullptr;
-            }
-            memcpy(text, src->text + from, size_t(n));
-            text[n] = 0;
-            node->line->text = text;
-            node->line->len = node->line->cap = uint16_t(n);
+        if (n > 0 && line_fill(node->line, src->text + from, n, n) != 0) {
+            node_free(node);
+            return nullptr;
         }
     }
     return node;
@@ -200,17 +192,9 @@ static void paste_whole_lines(const clip_node* first, const clip_node* end)
     for (const clip_node* n = first; made < count; n = n->next) {
         const text_line* src = n->line;
         int len = src && src->text ? src->len : 0;
-        text_line* rec = line_make();
-        char* text = rec ? static_cast<char*>(lines_alloc(size_t(len) + 1)) : nullptr;
-        if (!text) {
-            line_record_free(rec);
+        text_line* rec = line_make_filled(len ? src->text : "", len, len);
+        if (!rec)
             break;
-        }
-        if (len)
-            memcpy(text, src->text, size_t(len));
-        text[len] = 0;
-        rec->text = text;
-        rec->len = rec->cap = uint16_t(len);
         paste_records[made++] = rec;
     }
     if (made == 0)

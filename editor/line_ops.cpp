@@ -164,23 +164,16 @@ static int line_split(int L, int k)
     int moved = k < len ? len - k : 0;
     int cap = moved ? growth(moved, ed->max_line_len) : 0;
 
+    // An emptied record waiting past the document is reused.
     text_line* spare = ed->lines[ed->line_count];
     text_line* rec = spare ? spare : line_make();
-    char* text = rec ? static_cast<char*>(lines_alloc(size_t(cap) + 1)) : nullptr;
-    if (!text) {
+    if (!rec || line_fill(rec, moved ? cur->text + k : "", moved, cap) != 0) {
         if (rec && !spare)
             line_record_free(rec);
         doc_modified = was_modified;
         return 2;
     }
-    lines_free(rec->text);
-    rec->text = text;
-    rec->cap = uint16_t(cap);
-    rec->len = uint16_t(moved);
     rec->flags = 0;
-    if (moved)
-        memcpy(text, cur->text + k, size_t(moved));
-    text[moved] = 0;
     ed->lines[ed->line_count] = nullptr;
     doc_modified = 1;
     lines_open_gap(L + 1, 1);

@@ -81,15 +81,55 @@ void line_record_free(text_line* rec)
     lines_free(rec);
 }
 
-text_line* line_make()
+// A record with no text: what line_make gives and doc_clear leaves.
+static void record_empty(text_line* rec)
 {
-    text_line* rec = static_cast<text_line*>(lines_alloc(sizeof(text_line)));
-    if (!rec)
-        return nullptr;
     rec->text = nullptr;
     rec->len = 0;
     rec->cap = 0;
     rec->flags = 0;
+}
+
+text_line* line_make()
+{
+    text_line* rec = static_cast<text_line*>(lines_alloc(sizeof(text_line)));
+    if (rec)
+        record_empty(rec);
+    return rec;
+}
+
+void line_put(text_line* rec, char* buf, int cap, const char* s, int n)
+{
+    if (buf) {
+        // Copied before the old buffer goes, which s may point into.
+        if (n)
+            memcpy(buf, s, size_t(n));
+        lines_free(rec->text);
+        rec->text = buf;
+        rec->cap = uint16_t(cap);
+    } else if (n) {
+        memmove(rec->text, s, size_t(n));
+    }
+    rec->text[n] = 0;
+    rec->len = uint16_t(n);
+}
+
+int line_fill(text_line* rec, const char* s, int n, int cap)
+{
+    char* buf = static_cast<char*>(lines_alloc(size_t(cap) + 1));
+    if (!buf)
+        return 1;
+    line_put(rec, buf, cap, s, n);
+    return 0;
+}
+
+text_line* line_make_filled(const char* s, int n, int cap)
+{
+    text_line* rec = line_make();
+    if (rec && line_fill(rec, s, n, cap) != 0) {
+        line_record_free(rec);
+        return nullptr;
+    }
     return rec;
 }
 
@@ -135,23 +175,13 @@ text_line* line_set(int index, const char* s)
             return nullptr;
         fresh = true;
     }
+    // A buffer that holds the text is kept; otherwise one of its size.
     if (n < rec->cap) {
-        memmove(rec->text, s, size_t(n));
-        rec->text[n] = 0;
-        rec->len = uint16_t(n);
-    } else {
-        char* text = static_cast<char*>(lines_alloc(size_t(n) + 1));
-        if (!text) {
-            if (fresh)
-                line_record_free(rec);
-            return nullptr;
-        }
-        if (n)
-            memcpy(text, s, size_t(n));
-        text[n] = 0;
-        lines_free(rec->text);
-        rec->text = text;
-        rec->cap = rec->len = uint16_t(n);
+        line_put(rec, nullptr, 0, s, n);
+    } else if (line_fill(rec, s, n, n) != 0) {
+        if (fresh)
+            line_record_free(rec);
+        return nullptr;
     }
     ed->lines[index] = rec;
     if (index >= ed->line_count)
@@ -225,10 +255,7 @@ void doc_clear()
         if (!rec)
             continue;
         lines_free(rec->text);
-        rec->text = nullptr;
-        rec->len = 0;
-        rec->cap = 0;
-        rec->flags = 0;
+        record_empty(rec);
     }
     ed->line_count = 0;
     ed->top_line = 0;

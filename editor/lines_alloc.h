@@ -16,6 +16,18 @@ void lines_free(void* block);
 
 // Frees a record with its text (null is fine).
 void line_record_free(text_line* rec);
+// Puts a copy of the n characters at s into rec, in a new buffer with room
+// for cap characters (cap >= n); rec's old buffer goes, its flags stay. s may
+// point into that old buffer. Returns 0, or 1 when memory runs out (rec is
+// then unchanged).
+int line_fill(text_line* rec, const char* s, int n, int cap);
+// Like line_fill without allocating: rec takes buf, a buffer of cap + 1
+// bytes had earlier (or, when buf is null, keeps its own, which must hold
+// n), and a copy of the n characters at s. s may point into rec's buffer.
+void line_put(text_line* rec, char* buf, int cap, const char* s, int n);
+// A new record holding a copy of the n characters at s, with room for cap
+// (cap >= n). Null when memory runs out.
+text_line* line_make_filled(const char* s, int n, int cap);
 // Moves the lines from index on n slots up in one move, leaving slots
 // index .. index + n - 1 empty; line_count grows by n. The caller has checked
 // that line_count + n <= max_lines.

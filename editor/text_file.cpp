@@ -80,14 +80,6 @@ struct save_job {
 
 static save_job out;
 
-static void record_free(text_line* rec)
-{
-    if (!rec)
-        return;
-    lines_free(rec->text);
-    lines_free(rec);
-}
-
 // Moves the document's records out of the table. 1 when memory runs out
 // (then nothing changed).
 static int backup_take()
@@ -124,7 +116,7 @@ static int backup_take()
 static void backup_restore()
 {
     for (int i = 0; i < ed->line_count; i++) {
-        record_free(ed->lines[i]);
+        line_record_free(ed->lines[i]);
         ed->lines[i] = nullptr;
     }
     for (int i = 0; i < backup.line_count; i++)
@@ -152,7 +144,7 @@ static void backup_restore()
 static void backup_drop()
 {
     for (int i = 0; i < backup.line_count; i++)
-        record_free(backup.lines[i]);
+        line_record_free(backup.lines[i]);
     lines_free(backup.lines);
     backup.lines = nullptr;
     backup.line_count = 0;

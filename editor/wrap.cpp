@@ -227,20 +227,18 @@ static int prepare_records(int n, text_line** pool, int pool_n, int w)
     return 0;
 }
 
-// Puts the piece's text into its record.
-static void fill_record(const wrap_piece& p, const char* t, int w, uint8_t flags)
+// Puts pieces 0 .. placed - 1 (of count) into their records and the records
+// into slots at, at + 1, ...; every piece but the last of all ends in a soft
+// break (when the last was not placed, the last one placed keeps its break).
+static void place_pieces(int at, int placed, int count, const char* t, int w)
 {
-    text_line* rec = p.rec;
-    if (p.buf) {
-        lines_free(rec->text);
-        rec->text = p.buf;
-        rec->cap = uint16_t(piece_capacity(p.len, w));
+    for (int j = 0; j < placed; j++) {
+        const wrap_piece& p = pieces[j];
+        int cap = p.buf ? piece_capacity(p.len, w) : 0;
+        line_put(p.rec, p.buf, cap, t + p.start, p.len);
+        p.rec->flags = j < count - 1 ? LINE_SOFT_WRAP : 0;
+        ed->lines[at + j] = p.rec;
     }
-    if (p.len)
-        memcpy(rec->text, t + p.start, size_t(p.len));
-    rec->text[p.len] = 0;
-    rec->len = uint16_t(p.len);
-    rec->flags = flags;
 }
 
 static int scratch_length()
@@ -275,13 +273,7 @@ int wrap_insert(int index, int pos)
         ed->lines[i] = nullptr;
     if (placed > 0) {
         lines_open_gap(index, placed);
-        for (int j = 0; j < placed; j++) {
-            // The last piece ends the paragraph; when it was lost the
-            // last one placed keeps its soft break.
-            uint8_t flags = j == count - 1 ? 0 : LINE_SOFT_WRAP;
-            fill_record(pieces[j], t, w, flags);
-            ed->lines[index + j] = pieces[j].rec;
-        }
+        place_pieces(index, placed, count, t, w);
         doc_modified = 1;
     }
     view_state_put(v);
@@ -394,11 +386,7 @@ void reflow_paragraph(int L)
     if (grow < 0)
         for (int i = n + grow; i < n; i++)
             ed->lines[i] = nullptr;
-    for (int j = 0; j < count; j++) {
-        uint8_t flags = j < count - 1 ? LINE_SOFT_WRAP : 0;
-        fill_record(pieces[j], t, w, flags);
-        ed->lines[first + j] = pieces[j].rec;
-    }
+    place_pieces(first, count, count, t, w);
     ed->line_count = final_count;
     doc_modified = 1;
     ed->sel_active = 0;

@@ -262,18 +262,11 @@ text_line* line_insert(int index, const char* s)
     if (!rec)
         return nullptr;
     int n = (int)strnlen(s, (size_t)ed->max_line_len);
-    char* text = static_cast<char*>(lines_alloc(size_t(n) + 1));
-    if (!text) {
+    if (line_fill(rec, s, n, n) != 0) {
         if (!spare)
             line_record_free(rec);
         return nullptr;
     }
-    if (n)
-        memcpy(text, s, size_t(n));
-    text[n] = 0;
-    lines_free(rec->text);
-    rec->text = text;
-    rec->cap = rec->len = uint16_t(n);
     rec->flags = 0;
     ed->lines[ed->line_count] = nullptr;
     doc_modified = 1;
