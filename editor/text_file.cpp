@@ -35,7 +35,9 @@ static const int IO_SIZE = 0x10000;
 static char io_buffer[IO_SIZE];             // raw bytes read, or bytes waiting to be written
 static char load_buffer[LOAD_LINE_MAX + 1]; // the line being built, then its terminator
 
-// The old document, kept aside while a load builds the new one.
+// The old document, kept aside while a load builds the new one. The view,
+// cursor and selection fields carry the names of the editing state's, so that
+// copy_kept_fields can copy them either way.
 struct load_backup {
     text_line** lines;  // the old records, line 0 first
     int32_t line_count; // number of old lines
@@ -80,6 +82,26 @@ struct save_job {
 
 static save_job out;
 
+// The view, cursor and selection fields a failed load puts back: the one
+// list of them, used to take the backup (into load_backup) and to restore it
+// (into the editing state).
+template <typename To, typename From> static void copy_kept_fields(To& to, const From& from)
+{
+    to.top_line = from.top_line;
+    to.left_col = from.left_col;
+    to.cur_line = from.cur_line;
+    to.cur_col = from.cur_col;
+    to.blink_on = from.blink_on;
+    to.cursor_moved = from.cursor_moved;
+    to.at_line_end = from.at_line_end;
+    to.want_col = from.want_col;
+    to.sel_start_col = from.sel_start_col;
+    to.sel_start_line = from.sel_start_line;
+    to.sel_end_col = from.sel_end_col;
+    to.sel_end_line = from.sel_end_line;
+    to.sel_active = from.sel_active;
+}
+
 // Moves the document's records out of the table. 1 when memory runs out
 // (then nothing changed).
 static int backup_take()
@@ -94,19 +116,7 @@ static int backup_take()
     }
     backup.lines = saved;
     backup.line_count = n;
-    backup.top_line = ed->top_line;
-    backup.left_col = ed->left_col;
-    backup.cur_line = ed->cur_line;
-    backup.cur_col = ed->cur_col;
-    backup.blink_on = ed->blink_on;
-    backup.cursor_moved = ed->cursor_moved;
-    backup.at_line_end = ed->at_line_end;
-    backup.want_col = ed->want_col;
-    backup.sel_start_col = ed->sel_start_col;
-    backup.sel_start_line = ed->sel_start_line;
-    backup.sel_end_col = ed->sel_end_col;
-    backup.sel_end_line = ed->sel_end_line;
-    backup.sel_active = ed->sel_active;
+    copy_kept_fields(backup, *ed);
     backup.doc_modified = doc_modified;
     ed->line_count = 0;
     return 0;
@@ -124,19 +134,7 @@ static void backup_restore()
     lines_free(backup.lines);
     backup.lines = nullptr;
     ed->line_count = backup.line_count;
-    ed->top_line = backup.top_line;
-    ed->left_col = backup.left_col;
-    ed->cur_line = backup.cur_line;
-    ed->cur_col = backup.cur_col;
-    ed->blink_on = backup.blink_on;
-    ed->cursor_moved = backup.cursor_moved;
-    ed->at_line_end = backup.at_line_end;
-    ed->want_col = backup.want_col;
-    ed->sel_start_col = backup.sel_start_col;
-    ed->sel_start_line = backup.sel_start_line;
-    ed->sel_end_col = backup.sel_end_col;
-    ed->sel_end_line = backup.sel_end_line;
-    ed->sel_active = backup.sel_active;
+    copy_kept_fields(*ed, backup);
     doc_modified = backup.doc_modified;
 }
 
