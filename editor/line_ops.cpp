@@ -52,52 +52,57 @@ static int capacity_after(int len, int cap, int k, int fit, int max)
     return want;
 }
 
+// The record of slot L with room for want characters: the slot's own (at or
+// past line_count it may be an emptied record, which is reused), or a new one.
+// Null when memory runs out; the slot is then as it was.
+static text_line* slot_with_room(int L, int want)
+{
+    text_line* rec = ed->lines[L];
+    bool fresh = !rec;
+    if (fresh && !(rec = line_make()))
+        return nullptr;
+    if (line_grow(rec, want) != 0) {
+        if (fresh)
+            line_record_free(rec);
+        return nullptr;
+    }
+    return rec;
+}
+
+// Writes n bytes at column k of rec, which has room: the text from k on
+// moves right, or a line shorter than k is first padded with spaces to it.
+static void splice_chars(text_line* rec, int k, const char* bytes, int n)
+{
+    char* t = rec->text;
+    int len = rec->len;
+    if (k < len) {
+        memmove(t + k + n, t + k, size_t(len - k));
+        len += n;
+    } else {
+        memset(t + len, ' ', size_t(k - len));
+        len = k + n;
+    }
+    memcpy(t + k, bytes, size_t(n));
+    t[len] = 0;
+    rec->len = uint16_t(len);
+}
+
 int chars_insert(int L, int k, const char* bytes, int n)
 {
     int max = ed->max_line_len;
     if (L < 0 || L >= ed->max_lines || k < 0 || n <= 0)
         return 0;
-    // A slot at or past line_count may hold an emptied record: reuse it.
     text_line* rec = ed->lines[L];
     int len = rec ? rec->len : 0;
     int cap = rec ? rec->cap : 0;
+    // As many as the line has room for: after its text, or padded out to k.
     int fit = k < len ? min_int(n, max - len) : min_int(n, max - k);
     if (fit <= 0)
         return 0;
-
-    int want = capacity_after(len, cap, k, fit, max);
-
-    bool fresh = false;
-    if (!rec) {
-        rec = line_make();
-        if (!rec)
-            return 0;
-        fresh = true;
-    }
-    if (want > rec->cap || !rec->text) {
-        char* text = static_cast<char*>(lines_realloc(rec->text, size_t(want) + 1));
-        if (!text) {
-            if (fresh)
-                line_record_free(rec);
-            return 0;
-        }
-        if (!rec->text)
-            text[0] = 0;
-        rec->text = text;
-        rec->cap = uint16_t(want);
-    }
-    char* t = rec->text;
-    if (k < len) {
-        memmove(t + k + fit, t + k, size_t(len - k));
-        memcpy(t + k, bytes, size_t(fit));
-        len += fit;
-    } else {
-        memset(t + len, ' ', size_t(k - len));
-        memcpy(t + k, bytes, size_t(fit));
-        len = k + fit;
-    }
-    t[len] = 0;
-    rec->len = uint16_t(len);
+    rec = slot_with_room(L, capacity_after(len, cap, k, fit, max));
+    if (!rec)
+        return 0;
+    splice_chars(rec, k, bytes, fit);
     ed->lines[L] = rec;
     if (L >= ed->line_count)
         ed->line_count = L + 1;
