@@ -280,26 +280,31 @@ int wrap_insert(int index, int pos)
     return index + count;
 }
 
-void reflow_paragraph(int L)
+// The lines first .. last of the paragraph around line L, which has a record:
+// back while the line before ends in a soft break, on while this one does.
+static void paragraph_extent(int L, int& first, int& last)
 {
-    if (!line_get(L))
-        return;
-    int first = L;
+    first = L;
     while (first > 0) {
         text_line* prev = line_get(first - 1);
         if (!prev || !(prev->flags & LINE_SOFT_WRAP))
             break;
         first--;
     }
-    int last = L;
+    last = L;
     while ((ed->lines[last]->flags & LINE_SOFT_WRAP) && last + 1 < ed->line_count && line_get(last + 1))
         last++;
+}
 
-    // Joined length and the cursor's offset. The lines hold every character
-    // of the paragraph, the blanks at its soft breaks included: joining puts
-    // nothing between them.
+// Joins lines first .. last into scratch and sets pos to the cursor's offset
+// in the joined text (-1 when the cursor is on none of them). The lines hold
+// every character of the paragraph, the blanks at its soft breaks included:
+// joining puts nothing between them. Returns the joined length: 0 for an
+// empty paragraph (scratch untouched), -1 when scratch cannot hold it.
+static int paragraph_join(int first, int last, int& pos)
+{
     int joined = 0;
-    int pos = -1;
+    pos = -1;
     for (int i = first; i <= last; i++) {
         int len = line_len(i);
         if (i == ed->cur_line) {
@@ -311,9 +316,9 @@ void reflow_paragraph(int L)
         joined += len;
     }
     if (joined == 0)
-        return;
+        return 0;
     if (scratch_reserve(joined) != 0)
-        return;
+        return -1;
     char* t = ed->scratch;
     int at = 0;
     for (int i = first; i <= last; i++) {
@@ -324,7 +329,72 @@ void reflow_paragraph(int L)
         at += rec->len;
     }
     t[at] = 0;
+    return joined;
+}
 
+// The records the pieces of a paragraph of m lines from first may reuse: its
+// own, then, when it grows by grow lines, the emptied ones past the document
+// that the move will write over. Sets pool_n; null when memory runs out.
+static text_line** reuse_pool(int first, int m, int grow, int& pool_n)
+{
+    pool_n = m;
+    if (grow <= 0)
+        return &ed->lines[first];
+    int want = m + grow;
+    if (want > gathered_cap) {
+        void* bigger = lines_realloc(gathered, size_t(want) * sizeof(text_line*));
+        if (!bigger)
+            return nullptr;
+        gathered = static_cast<text_line**>(bigger);
+        gathered_cap = want;
+    }
+    memcpy(gathered, &ed->lines[first], size_t(m) * sizeof(text_line*));
+    memcpy(gathered + m, &ed->lines[ed->line_count], size_t(grow) * sizeof(text_line*));
+    pool_n = want;
+    return gathered;
+}
+
+// Records are taken from the pool in order, so the ones the count pieces use
+// are its first non-null ones: the others go.
+static void release_unused(text_line** pool, int pool_n, int count)
+{
+    int seen = 0;
+    for (int i = 0; i < pool_n; i++) {
+        if (!pool[i])
+            continue;
+        if (seen++ >= count)
+            line_record_free(pool[i]);
+    }
+}
+
+// Moves the lines after the paragraph (first .. last) so that count lines
+// take its place, leaving the slots past the document that the move frees or
+// wrote over empty. With emptied the paragraph was the whole document.
+static void make_room(int first, int last, int count, bool emptied)
+{
+    int n = ed->line_count;
+    int grow = count - (last - first + 1);
+    if (grow > 0)
+        for (int i = n; i < n + grow; i++)
+            ed->lines[i] = nullptr;
+    int rest = emptied ? 0 : n - last - 1;
+    if (rest > 0)
+        memmove(&ed->lines[first + count], &ed->lines[last + 1], size_t(rest) * sizeof(text_line*));
+    if (grow < 0)
+        for (int i = n + grow; i < n; i++)
+            ed->lines[i] = nullptr;
+}
+
+void reflow_paragraph(int L)
+{
+    if (!line_get(L))
+        return;
+    int first, last, pos;
+    paragraph_extent(L, first, last);
+    int joined = paragraph_join(first, last, pos);
+    if (joined <= 0)
+        return;
+    const char* t = ed->scratch;
     int w = wrap_width();
     int count = cut_pieces(t, joined, w);
     if (count < 0)
@@ -341,26 +411,9 @@ void reflow_paragraph(int L)
     // document does not stay after the pieces.
     int final_count = emptied ? count : b.count + count;
 
-    int grow = count - m;
-    // Records to reuse: the paragraph's own, then (when the paragraph grows)
-    // the emptied ones past the document that the move will write over.
-    text_line** pool = &ed->lines[first];
-    int pool_n = m;
-    if (grow > 0) {
-        int want = m + grow;
-        if (want > gathered_cap) {
-            void* bigger = lines_realloc(gathered, size_t(want) * sizeof(text_line*));
-            if (!bigger)
-                return;
-            gathered = static_cast<text_line**>(bigger);
-            gathered_cap = want;
-        }
-        memcpy(gathered, &ed->lines[first], size_t(m) * sizeof(text_line*));
-        memcpy(gathered + m, &ed->lines[n], size_t(grow) * sizeof(text_line*));
-        pool = gathered;
-        pool_n = want;
-    }
-    if (prepare_records(count, pool, pool_n, w) != 0)
+    int pool_n;
+    text_line** pool = reuse_pool(first, m, count - m, pool_n);
+    if (!pool || prepare_records(count, pool, pool_n, w) != 0)
         return;
     view_state v = run_clamps(b, first, count, count, pos);
     // The clamps ran with the empty line of an emptied document below the
@@ -368,24 +421,9 @@ void reflow_paragraph(int L)
     if (emptied && (v.cur_line >= final_count || v.top_line >= final_count))
         view_clamp_row(v, final_count);
 
-    // Commit. Records are taken from the pool in order, so the used ones are
-    // its first non-null ones; release the others while the pool is intact.
-    int seen = 0;
-    for (int i = 0; i < pool_n; i++) {
-        if (!pool[i])
-            continue;
-        if (seen++ >= count)
-            line_record_free(pool[i]);
-    }
-    if (grow > 0)
-        for (int i = n; i < n + grow; i++)
-            ed->lines[i] = nullptr;
-    int rest = emptied ? 0 : n - last - 1;
-    if (rest > 0)
-        memmove(&ed->lines[first + count], &ed->lines[last + 1], size_t(rest) * sizeof(text_line*));
-    if (grow < 0)
-        for (int i = n + grow; i < n; i++)
-            ed->lines[i] = nullptr;
+    // Commit: nothing below can fail. The pool is released while intact.
+    release_unused(pool, pool_n, count);
+    make_room(first, last, count, emptied);
     place_pieces(first, count, count, t, w);
     ed->line_count = final_count;
     doc_modified = 1;
