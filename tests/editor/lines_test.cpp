@@ -50,6 +50,23 @@ TEST_F(LinesTest, LineSetReusesALargerBufferAndReplacesAnExactOne)
     EXPECT_EQ(line_text(0), "abcdefghijk");
 }
 
+TEST_F(LinesTest, LineSetTakesATextFromTheLineItself)
+{
+    // The source lies in the buffer being replaced: kept (a shorter part
+    // moves to the front) or given up for a new one (the whole text).
+    struct {
+        int from;
+        const char* want;
+    } cases[] = {{6, "world"}, {2, "llo world"}, {0, "hello world"}};
+    for (const auto& c : cases) {
+        doc_build({"hello world"});
+        text_line* rec = ed->lines[0];
+        ASSERT_EQ(line_set(0, rec->text + c.from), rec) << c.from;
+        EXPECT_EQ(line_text(0), c.want) << c.from;
+        EXPECT_EQ(rec->len, (int)strlen(c.want)) << c.from;
+    }
+}
+
 TEST_F(LinesTest, LineSetPastTheEndLeavesEmptySlots)
 {
     doc_build({"a", "b", "c"});
