@@ -98,22 +98,6 @@ text_line* line_make()
     return rec;
 }
 
-void line_put(text_line* rec, char* buf, int cap, const char* s, int n)
-{
-    if (buf) {
-        // Copied before the old buffer goes, which s may point into.
-        if (n)
-            memcpy(buf, s, size_t(n));
-        lines_free(rec->text);
-        rec->text = buf;
-        rec->cap = uint16_t(cap);
-    } else if (n) {
-        memmove(rec->text, s, size_t(n));
-    }
-    rec->text[n] = 0;
-    rec->len = uint16_t(n);
-}
-
 int line_fill(text_line* rec, const char* s, int n, int cap)
 {
     char* buf = static_cast<char*>(lines_alloc(size_t(cap) + 1));

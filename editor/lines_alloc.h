@@ -6,8 +6,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
-struct text_line;
+#include "editor/lines.h"
 
 void* lines_alloc(size_t size);
 // Like realloc: null on failure, the old block then stays valid.
@@ -24,7 +25,22 @@ int line_fill(text_line* rec, const char* s, int n, int cap);
 // Like line_fill without allocating: rec takes buf, a buffer of cap + 1
 // bytes had earlier (or, when buf is null, keeps its own, which must hold
 // n), and a copy of the n characters at s. s may point into rec's buffer.
-void line_put(text_line* rec, char* buf, int cap, const char* s, int n);
+// Inline: the wrap calls it for every line of a paragraph.
+inline void line_put(text_line* rec, char* buf, int cap, const char* s, int n)
+{
+    if (buf) {
+        // Copied before the old buffer goes, which s may point into.
+        if (n)
+            memcpy(buf, s, size_t(n));
+        lines_free(rec->text);
+        rec->text = buf;
+        rec->cap = uint16_t(cap);
+    } else if (n) {
+        memmove(rec->text, s, size_t(n));
+    }
+    rec->text[n] = 0;
+    rec->len = uint16_t(n);
+}
 // A new record holding a copy of the n characters at s, with room for cap
 // (cap >= n). Null when memory runs out.
 text_line* line_make_filled(const char* s, int n, int cap);
