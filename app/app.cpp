@@ -118,7 +118,7 @@ static void pictures_and_keyboard()
         startup_fail(message, stderr);
     for (int i = 0; i < FLIPS; i++) {
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-        SDL_Flip(screen);
+        flip_screen();
     }
     SDL_ShowCursor(SDL_DISABLE);
     show_splash();

@@ -4,6 +4,7 @@
 #include "display/screen.h"
 
 #include "display/picture_check.h"
+#include "platform/sys.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -159,7 +160,13 @@ uint32_t map_rgb(int r, int g, int b)
     Uint8 r8 = (Uint8)(r & 0xFF), g8 = (Uint8)(g & 0xFF), b8 = (Uint8)(b & 0xFF);
     if (!screen) // no window (model tests): the console's RGB565 layout
         return ((uint32_t)(r8 >> 3) << 11) | ((uint32_t)(g8 >> 2) << 5) | (uint32_t)(b8 >> 3);
-    return SDL_MapRGB(screen->format, r8, g8, b8);
+    const SDL_PixelFormat* f = screen->format;
+    if (f->palette)
+        return SDL_MapRGB(f, r8, g8, b8);
+    // What SDL_MapRGB computes for a truecolour format, without a library
+    // call per pixel (pictures are converted through here at load).
+    return ((uint32_t)(r8 >> f->Rloss) << f->Rshift) | ((uint32_t)(g8 >> f->Gloss) << f->Gshift) |
+           ((uint32_t)(b8 >> f->Bloss) << f->Bshift) | f->Amask;
 }
 
 uint32_t background_pixel(int x, int y)
@@ -188,7 +195,7 @@ SDL_Surface* current_background()
 
 void flip_screen()
 {
-    SDL_Flip(screen);
+    sys_present(screen);
 }
 
 void screen_forget_background()

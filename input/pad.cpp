@@ -114,10 +114,16 @@ int pad_poll(pad_input& out)
     return out.buttons != 0;
 }
 
+void pad_idle(uint32_t not_due_us)
+{
+    uint32_t ms = not_due_us / 1000 + 1;
+    sys_idle(ms < PAD_IDLE_MAX_MS ? ms : PAD_IDLE_MAX_MS);
+}
+
 int pad_wait_press(pad_input& out)
 {
     while (!pad_poll(out))
-        sys_idle();
+        pad_idle(UINT32_MAX);
     return 1;
 }
 
@@ -125,7 +131,7 @@ void pad_wait_release()
 {
     pad_input in;
     while (pad_poll(in))
-        sys_idle();
+        pad_idle(UINT32_MAX);
 }
 
 void pad_wait_change(pad_input& out, uint32_t& last_buttons, uint32_t& last_time)
@@ -139,7 +145,7 @@ void pad_wait_change(pad_input& out, uint32_t& last_buttons, uint32_t& last_time
             last_time = out.time_us;
             return;
         }
-        sys_idle();
+        pad_idle(PAD_REPEAT_US - (out.time_us - last_time));
     }
 }
 

@@ -20,6 +20,10 @@ enum : uint16_t {
 // screen redraws.
 const uint32_t PAD_REPEAT_US = 150000;
 
+// The longest a wait sleeps between two empty polls, so that a press is
+// seen within it.
+const uint32_t PAD_IDLE_MAX_MS = 20;
+
 // What one poll saw.
 struct pad_input {
     uint32_t buttons; // PAD_* bits of the buttons down after this poll
@@ -49,3 +53,8 @@ struct pad_repeat {
 // the poll at time_us: at once when it begins or changes, then whenever more
 // than PAD_REPEAT_US passed since it last acted, as a held button does.
 int pad_repeat_due(pad_repeat& r, int held, uint32_t time_us);
+// Idles after a poll that found nothing to do, when nothing falls due for
+// another not_due_us microseconds (times come from the millisecond clock, so
+// the next due poll is the next whole millisecond past that); at most
+// PAD_IDLE_MAX_MS.
+void pad_idle(uint32_t not_due_us);

@@ -1,8 +1,12 @@
-// The system interface: everything a test cannot control (clock, pad events,
-// touch, sleeping, idling, the launcher). Two implementations exist, chosen at
-// link time: sys_sdl.cpp for the program, sys_script.cpp for tests and replays.
+// The system interface: everything a test cannot control or that differs
+// between the console and the desktop (clock, pad events, touch, sleeping,
+// idling, presenting a frame, the launcher). Three implementations exist,
+// chosen at link time: sys_sdl.cpp for the desktop program, sys_console.cpp
+// for the program on the console, sys_script.cpp for tests and replays.
 #pragma once
 #include <cstdint>
+
+struct SDL_Surface;
 
 // Kinds of pad event that sys_poll_event reports.
 enum sys_event_type {
@@ -26,8 +30,12 @@ int sys_poll_event(sys_event& ev);
 int sys_touch(int& x, int& y);
 // Sleeps whole seconds (the one-second pauses after notices).
 void sys_sleep(unsigned seconds);
-// Gives the processor away briefly between polls that found nothing to do.
-void sys_idle();
+// Gives the processor away between polls that found nothing to do: nothing
+// is due for the next ms milliseconds (the caller caps it, so a press is
+// still seen promptly). Returns early when an event is already waiting.
+void sys_idle(unsigned ms);
+// Shows the finished frame (the 320x240 16-bit software surface).
+void sys_present(SDL_Surface* frame);
 // Changes to dir and replaces the process with path (path as its only
 // argument). Returns only when that failed.
 void sys_exec_launcher(const char* dir, const char* path);

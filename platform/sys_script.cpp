@@ -39,6 +39,8 @@ static struct {
     std::string log_path;                 // replay.log, "" for none
     sys_script_action shot;               // what shot does, or null
     sys_script_action dump;               // what dump does, or null
+    std::vector<unsigned> idles;          // what each sys_idle call since the reset asked for, ms
+    unsigned presents;                    // frames presented since the reset
 } sc;
 
 void sys_script_reset(uint32_t start_ms)
@@ -52,6 +54,8 @@ void sys_script_reset(uint32_t start_ms)
     sc.due = start_ms;
     sc.loaded = 0;
     sc.log_path.clear();
+    sc.idles.clear();
+    sc.presents = 0;
 }
 
 void sys_script_set_actions(sys_script_action shot, sys_script_action dump)
@@ -105,15 +109,16 @@ int sys_script_queued()
     return (int)(sc.queue.size() - sc.queue_head);
 }
 
-// Parses a whole decimal number in [lo, hi]; returns 0 on success.
-static int parse_number(const std::string& word, long lo, long hi, long& out)
+// Parses a whole decimal number in [lo, hi]; returns 0 on success. 64-bit
+// arithmetic: a clock value up to 2^32 - 1 must fit where long is 32 bits.
+static int parse_number(const std::string& word, long long lo, long long hi, long long& out)
 {
     if (word.empty() || word.size() > 10)
         return 1;
     for (char c : word)
         if (!std::isdigit((unsigned char)c))
             return 1;
-    out = std::strtol(word.c_str(), nullptr, 10);
+    out = std::strtoll(word.c_str(), nullptr, 10);
     return out < lo || out > hi;
 }
 
@@ -124,7 +129,7 @@ static int parse_button(const std::string& word, int& out)
             out = i;
             return 0;
         }
-    long n;
+    long long n;
     if (parse_number(word, 0, 255, n))
         return 1;
     out = (int)n;
@@ -156,9 +161,9 @@ static std::vector<std::string> split_words(std::string line)
 static const char* parse_command(const std::vector<std::string>& words, script_command& c)
 {
     const std::string& cmd = words[0];
-    long n = 0, m = 0;
+    long long n = 0, m = 0;
     if (cmd == "wait") {
-        if (words.size() != 2 || parse_number(words[1], 0, 0x7FFFFFFFL, n))
+        if (words.size() != 2 || parse_number(words[1], 0, 0x7FFFFFFFLL, n))
             return "wait takes one number of milliseconds";
         c.op = OP_WAIT;
         c.a = (int)n;
@@ -213,10 +218,10 @@ int sys_script_parse(const char* text, char* error, int error_size)
         if (words.empty())
             continue;
         if (words[0] == "clock") {
-            long n = 0;
+            long long n = 0;
             if (seen_command)
                 return fail("clock must be the first command");
-            if (words.size() != 2 || parse_number(words[1], 0, 0xFFFFFFFFL, n))
+            if (words.size() != 2 || parse_number(words[1], 0, 0xFFFFFFFFLL, n))
                 return fail("clock takes one number of milliseconds");
             start = (uint32_t)n;
             seen_command = 1;
@@ -341,7 +346,33 @@ void sys_sleep(unsigned seconds)
     run_due();
 }
 
-void sys_idle() {}
+// Virtual time moves only with the polls (1 ms each) and sys_sleep, so
+// idling costs nothing and every replay is the same however long it idles.
+void sys_idle(unsigned ms)
+{
+    if (sc.idles.size() < 4096) // a record for tests, bounded for long replays
+        sc.idles.push_back(ms);
+}
+
+void sys_present(SDL_Surface*)
+{
+    sc.presents++;
+}
+
+unsigned sys_script_idles()
+{
+    return (unsigned)sc.idles.size();
+}
+
+unsigned sys_script_idle_ms(unsigned i)
+{
+    return i < sc.idles.size() ? sc.idles[i] : 0;
+}
+
+unsigned sys_script_presents()
+{
+    return sc.presents;
+}
 
 void sys_exec_launcher(const char* dir, const char* path)
 {

@@ -22,6 +22,11 @@ void sys_script_push(int type, int button); // type: a sys_event_type
 void sys_script_pen(int down, int x, int y);
 // Number of events still queued.
 int sys_script_queued();
+// sys_idle calls (the first 4096) and presented frames since the last reset.
+unsigned sys_script_idles();
+unsigned sys_script_presents();
+// What the i-th of those sys_idle calls asked for, in ms (0 past the end).
+unsigned sys_script_idle_ms(unsigned i);
 
 // What the script's shot and dump commands do with their file name: the
 // replay tool sets them (0 on success). Unset, the command reports a failure.

@@ -82,9 +82,18 @@ void sys_sleep(unsigned seconds)
     sleep(seconds);
 }
 
-void sys_idle()
+void sys_idle(unsigned ms)
 {
-    SDL_Delay(1);
+    SDL_Event waiting;
+    SDL_PumpEvents();
+    if (ms == 0 || SDL_PeepEvents(&waiting, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0)
+        return;
+    SDL_Delay(ms);
+}
+
+void sys_present(SDL_Surface* frame)
+{
+    SDL_Flip(frame);
 }
 
 void sys_exec_launcher(const char* dir, const char* path)

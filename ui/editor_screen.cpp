@@ -486,22 +486,22 @@ static void editor_input()
             return;
         }
         uint32_t d = in.time_us - loop.last_time;
-        int due;
+        uint32_t rate;
         if (b == 0) {
             loop.fast_repeat = 0;
-            due = d > PAD_REPEAT_US;
+            rate = PAD_REPEAT_US;
         } else if (d > LATE_POLL_US) {
             loop.fast_repeat = 1;
-            due = 1;
+            rate = 0;
         } else {
-            due = d > (loop.fast_repeat ? FAST_REPEAT_US : PAD_REPEAT_US);
+            rate = loop.fast_repeat ? FAST_REPEAT_US : PAD_REPEAT_US;
         }
-        if (due) {
+        if (d > rate || rate == 0) {
             loop.last_time = in.time_us;
             pad_act(in);
             return;
         }
-        sys_idle();
+        pad_idle(rate - d);
     }
 }
 

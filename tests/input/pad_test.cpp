@@ -230,6 +230,43 @@ TEST_F(Pad, WaitChangeRepeatsAHeldButtonEvery150ms)
     EXPECT_EQ(at[2], press + 453000);
 }
 
+// A wait that finds nothing due idles until the next moment something is,
+// at most PAD_IDLE_MAX_MS: the next poll then sees a press promptly.
+TEST_F(Pad, WaitsIdleUntilTheRedrawFallsDueAtMost20ms)
+{
+    struct idle_case {
+        uint32_t since_ms; // time since the wait last returned
+        unsigned first_ms; // the first idle it asks for
+    };
+    const idle_case cases[] = {
+        {0, 20}, {131, 20}, {132, 19}, {140, 11}, {149, 2}, {150, 1},
+    };
+    for (const idle_case& c : cases) {
+        sys_script_reset(5000);
+        uint32_t last_buttons = 0, last_time = (5000 - c.since_ms) * 1000;
+        pad_input in;
+        pad_wait_change(in, last_buttons, last_time);
+        EXPECT_EQ(sys_script_idle_ms(0), c.first_ms) << c.since_ms << " ms since the last return";
+        EXPECT_EQ(in.time_us, (5000 - c.since_ms) * 1000 + 151000) << "the redraw itself is not moved";
+    }
+}
+
+TEST_F(Pad, WaitPressAndReleaseIdleAtMost20msBetweenPolls)
+{
+    sys_script_reset(1000);
+    sys_script_push(SYS_EVENT_OTHER, -1);
+    sys_script_push(SYS_EVENT_OTHER, -1);
+    sys_script_push(SYS_EVENT_BUTTON_DOWN, 12);
+    pad_input in;
+    pad_wait_press(in);
+    EXPECT_EQ(in.buttons, PAD_A);
+    sys_script_push(SYS_EVENT_BUTTON_UP, 12);
+    pad_wait_release();
+    ASSERT_EQ(sys_script_idles(), 2u) << "one idle after each empty poll of the press wait";
+    EXPECT_EQ(sys_script_idle_ms(0), PAD_IDLE_MAX_MS);
+    EXPECT_EQ(sys_script_idle_ms(1), PAD_IDLE_MAX_MS);
+}
+
 TEST_F(Pad, WaitChangeRepeatsAcrossTheClockWrap)
 {
     sys_script_set_clock(4294800u);

@@ -53,7 +53,7 @@ TEST_F(Script, ClockMovesOneMillisecondPerPoll)
     EXPECT_EQ(sys_ticks(), 502u);
     int x = 1, y = 1;
     EXPECT_EQ(sys_touch(x, y), 0);
-    sys_idle();
+    sys_idle(20);
     EXPECT_EQ(sys_ticks(), 502u); // only polls and sleeps move it
 }
 

@@ -1,0 +1,341 @@
+// The system layer of the program on the console. SDL runs with its dummy
+// video driver and only provides the software surface and the clock; the
+// console's own devices do the rest:
+//   pad          /dev/GPIO: one 4-byte read is a bitmap, bit n = joystick
+//                button n; each poll's bitmap is diffed against the last
+//                into button-down and button-up events, in button order;
+//   touch screen the kernel's input event device with absolute X and Y,
+//                scaled from the ranges it reports to 320x240;
+//   screen       /dev/fb0, 320x240 RGB565, memory-mapped; each presented
+//                frame is copied into it.
+// Every device path can be replaced by an environment variable, so the tests
+// run this build under the emulator with files and FIFOs as the devices:
+//   IQ_GPIO          the pad device (default /dev/GPIO)
+//   IQ_TOUCH         the touch screen's event device (default: the first
+//                    /dev/input/eventN with absolute X and Y axes)
+//   IQ_TOUCH_RANGE   "XMIN XMAX YMIN YMAX", raw ranges for a touch device
+//                    that cannot report them (default: screen pixels)
+//   IQ_FB            the framebuffer device (default /dev/fb0)
+//   IQ_FB_GEOMETRY   "320x240x16" for a framebuffer stand-in (a plain file)
+//                    that cannot report its geometry
+//   IQ_LAUNCHER, IQ_LAUNCHER_DIR   the launcher and the directory it starts in
+#include "platform/sys.h"
+
+#include <SDL.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fb.h>
+#include <linux/input.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+enum {
+    SCREEN_W = 320,
+    SCREEN_H = 240,
+    EVENT_QUEUE = 64,   // pad events waiting to be taken, at most 32 per bitmap
+    TOUCH_SCAN_MAX = 16 // /dev/input/event0..15 are looked at
+};
+
+// The pad: the last bitmap read and the events its changes made.
+static struct {
+    int fd;                       // the device, -1 before it is opened
+    uint32_t last;                // bitmap of the buttons down
+    unsigned char part[4];        // a bitmap read in pieces so far
+    int part_len;                 // bytes of it
+    sys_event queue[EVENT_QUEUE]; // events not yet taken, oldest at head
+    int head, count;
+} pad = {-1, 0, {0, 0, 0, 0}, 0, {}, 0, 0};
+
+// The touch screen: its device, raw ranges and the last complete sample.
+static struct {
+    int state; // 0 not looked for, 1 open, -1 none
+    int fd;
+    int min_x, max_x, min_y, max_y;                 // raw ranges
+    int raw_x, raw_y;                               // values of the sample being read
+    int key, pressure;                              // BTN_TOUCH and ABS_PRESSURE of that sample
+    int down, x, y;                                 // the last complete sample, in screen pixels
+    unsigned char part[sizeof(struct input_event)]; // an event read in pieces so far
+    int part_len;                                   // bytes of it
+} touch = {0, -1, 0, SCREEN_W - 1, 0, SCREEN_H - 1, 0, 0, 0, 0, 0, 0, 0, {}, 0};
+
+// The framebuffer mapping.
+static struct {
+    int state;           // 0 not opened, 1 mapped
+    unsigned char* base; // first pixel of the visible screen
+    long line_length;    // bytes per row
+} fb = {0, nullptr, 0};
+
+// The software surface is all SDL draws to: its framebuffer driver must not
+// take the screen. Runs before main, so before SDL_Init.
+__attribute__((constructor)) static void use_dummy_video()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+}
+
+static const char* device_path(const char* variable, const char* fallback)
+{
+    const char* p = std::getenv(variable);
+    return p && *p ? p : fallback;
+}
+
+// One clear message and status 1; the exit handler then starts the launcher.
+[[noreturn]] static void device_fatal(const char* what, const char* path, const char* why)
+{
+    std::fprintf(stderr, "inkquill: %s %s: %s\n", what, path, why);
+    std::fflush(stderr);
+    std::exit(1);
+}
+
+uint32_t sys_ticks()
+{
+    return SDL_GetTicks();
+}
+
+static void pad_open()
+{
+    const char* path = device_path("IQ_GPIO", "/dev/GPIO");
+    pad.fd = open(path, O_RDONLY | O_NONBLOCK);
+    if (pad.fd < 0)
+        device_fatal("can't open the pad device", path, std::strerror(errno));
+}
+
+// Reads one bitmap when one is there and queues its changes.
+static void pad_read()
+{
+    ssize_t n = read(pad.fd, pad.part + pad.part_len, (size_t)(4 - pad.part_len));
+    if (n <= 0)
+        return; // nothing new (a FIFO with no writer, or no data yet)
+    pad.part_len += (int)n;
+    if (pad.part_len < 4)
+        return;
+    pad.part_len = 0;
+    uint32_t now;
+    std::memcpy(&now, pad.part, 4);
+    uint32_t changed = now ^ pad.last;
+    pad.last = now;
+    for (int b = 0; b < 32 && pad.count < EVENT_QUEUE; b++) {
+        if (!(changed & (1u << b)))
+            continue;
+        sys_event& ev = pad.queue[(pad.head + pad.count++) % EVENT_QUEUE];
+        ev.type = (now & (1u << b)) ? SYS_EVENT_BUTTON_DOWN : SYS_EVENT_BUTTON_UP;
+        ev.button = b;
+    }
+}
+
+int sys_poll_event(sys_event& ev)
+{
+    if (pad.fd < 0)
+        pad_open();
+    if (pad.count == 0)
+        pad_read();
+    if (pad.count == 0)
+        return 0;
+    ev = pad.queue[pad.head];
+    pad.head = (pad.head + 1) % EVENT_QUEUE;
+    pad.count--;
+    return 1;
+}
+
+static int test_bit(const unsigned long* bits, int n)
+{
+    const int per = (int)(8 * sizeof(unsigned long));
+    return (bits[n / per] >> (n % per)) & 1;
+}
+
+// Whether the device reports absolute X and Y: a touch screen.
+static int has_xy(int fd)
+{
+    unsigned long abs_bits[(ABS_MAX + 1 + 8 * sizeof(unsigned long) - 1) / (8 * sizeof(unsigned long))] = {};
+    if (ioctl(fd, EVIOCGBIT(EV_ABS, sizeof abs_bits), abs_bits) < 0)
+        return 0;
+    return test_bit(abs_bits, ABS_X) && test_bit(abs_bits, ABS_Y);
+}
+
+static void touch_ranges(int fd)
+{
+    struct input_absinfo ax, ay;
+    if (ioctl(fd, EVIOCGABS(ABS_X), &ax) == 0 && ioctl(fd, EVIOCGABS(ABS_Y), &ay) == 0) {
+        touch.min_x = ax.minimum;
+        touch.max_x = ax.maximum;
+        touch.min_y = ay.minimum;
+        touch.max_y = ay.maximum;
+        return;
+    }
+    // A stand-in (a file or FIFO of events) cannot answer: the variable says.
+    const char* range = std::getenv("IQ_TOUCH_RANGE");
+    int v[4];
+    if (range && std::sscanf(range, "%d %d %d %d", &v[0], &v[1], &v[2], &v[3]) == 4) {
+        touch.min_x = v[0];
+        touch.max_x = v[1];
+        touch.min_y = v[2];
+        touch.max_y = v[3];
+    }
+}
+
+static void touch_open()
+{
+    touch.state = -1;
+    const char* named = std::getenv("IQ_TOUCH");
+    if (named && *named) {
+        touch.fd = open(named, O_RDONLY | O_NONBLOCK);
+    } else {
+        for (int i = 0; i < TOUCH_SCAN_MAX && touch.fd < 0; i++) {
+            char path[32];
+            std::snprintf(path, sizeof path, "/dev/input/event%d", i);
+            int fd = open(path, O_RDONLY | O_NONBLOCK);
+            if (fd < 0)
+                continue;
+            if (has_xy(fd))
+                touch.fd = fd;
+            else
+                close(fd);
+        }
+    }
+    if (touch.fd < 0)
+        return; // no touch screen: the pen stays up
+    touch_ranges(touch.fd);
+    touch.state = 1;
+}
+
+// A raw value on the range [lo, hi] (either way round) as a pixel in [0, size).
+static int touch_scale(int raw, int lo, int hi, int size)
+{
+    if (hi == lo)
+        return 0;
+    long v = (long)(raw - lo) * (size - 1) / (hi - lo);
+    return v < 0 ? 0 : v > size - 1 ? size - 1 : (int)v;
+}
+
+// Applies one event; returns 1 when it completed a sample that puts the pen
+// down or lifts it.
+static int touch_event(const struct input_event& e)
+{
+    if (e.type == EV_ABS && e.code == ABS_X)
+        touch.raw_x = e.value;
+    else if (e.type == EV_ABS && e.code == ABS_Y)
+        touch.raw_y = e.value;
+    else if (e.type == EV_ABS && e.code == ABS_PRESSURE)
+        touch.pressure = e.value;
+    else if (e.type == EV_KEY && e.code == BTN_TOUCH)
+        touch.key = e.value;
+    else if (e.type == EV_SYN && e.code == SYN_REPORT) {
+        int was_down = touch.down;
+        touch.down = touch.key != 0 || touch.pressure > 0;
+        if (touch.down) {
+            touch.x = touch_scale(touch.raw_x, touch.min_x, touch.max_x, SCREEN_W);
+            touch.y = touch_scale(touch.raw_y, touch.min_y, touch.max_y, SCREEN_H);
+        }
+        return touch.down != was_down;
+    }
+    return 0;
+}
+
+// Moves are drained up to the newest sample, but a poll sees at most one
+// pen-down or lift, so a tap whose two samples arrive together is still a
+// tap (the gesture needs a poll with the pen down and one with it up).
+int sys_touch(int& x, int& y)
+{
+    if (touch.state == 0)
+        touch_open();
+    while (touch.state == 1) {
+        ssize_t n =
+            read(touch.fd, touch.part + touch.part_len, sizeof(struct input_event) - (size_t)touch.part_len);
+        if (n <= 0)
+            break;
+        touch.part_len += (int)n;
+        if (touch.part_len < (int)sizeof(struct input_event))
+            continue;
+        touch.part_len = 0;
+        struct input_event e;
+        std::memcpy(&e, touch.part, sizeof e);
+        if (touch_event(e))
+            break;
+    }
+    x = touch.down ? touch.x : 0;
+    y = touch.down ? touch.y : 0;
+    return touch.down;
+}
+
+void sys_sleep(unsigned seconds)
+{
+    sleep(seconds);
+}
+
+void sys_idle(unsigned ms)
+{
+    if (ms == 0 || pad.count > 0)
+        return;
+    struct timespec t = {(time_t)(ms / 1000), (long)(ms % 1000) * 1000000L};
+    nanosleep(&t, nullptr);
+}
+
+// Maps the framebuffer after checking it is 320x240 at 16 bits in RGB565.
+static void fb_open()
+{
+    const char* path = device_path("IQ_FB", "/dev/fb0");
+    int fd = open(path, O_RDWR);
+    if (fd < 0)
+        device_fatal("can't open the framebuffer", path, std::strerror(errno));
+    struct fb_var_screeninfo var;
+    struct fb_fix_screeninfo fix;
+    long offset = 0, length;
+    if (ioctl(fd, FBIOGET_VSCREENINFO, &var) == 0 && ioctl(fd, FBIOGET_FSCREENINFO, &fix) == 0) {
+        if (var.xres != SCREEN_W || var.yres != SCREEN_H || var.bits_per_pixel != 16)
+            device_fatal("the framebuffer", path, "is not 320x240 at 16 bits per pixel");
+        if (var.red.offset != 11 || var.red.length != 5 || var.green.offset != 5 || var.green.length != 6 ||
+            var.blue.offset != 0 || var.blue.length != 5)
+            device_fatal("the framebuffer", path, "is not in the RGB565 pixel format");
+        if (fix.line_length < 2 * SCREEN_W)
+            device_fatal("the framebuffer", path, "has rows shorter than 320 pixels");
+        fb.line_length = fix.line_length;
+        offset = (long)var.yoffset * fb.line_length + (long)var.xoffset * 2;
+        length = offset + fb.line_length * SCREEN_H;
+        if (length > (long)fix.smem_len)
+            device_fatal("the framebuffer", path, "is smaller than its visible screen");
+    } else {
+        // A stand-in file cannot answer the ioctls: the variable gives the
+        // geometry, which must still be the console's.
+        const char* geometry = std::getenv("IQ_FB_GEOMETRY");
+        if (!geometry)
+            device_fatal("the framebuffer", path,
+                         "does not report its geometry (set IQ_FB_GEOMETRY for a stand-in)");
+        if (std::strcmp(geometry, "320x240x16") != 0)
+            device_fatal("the framebuffer", path, "is not 320x240 at 16 bits per pixel (IQ_FB_GEOMETRY)");
+        fb.line_length = 2 * SCREEN_W;
+        length = fb.line_length * SCREEN_H;
+        struct stat st;
+        if (fstat(fd, &st) != 0 || st.st_size < length)
+            device_fatal("the framebuffer", path, "is smaller than 153600 bytes");
+    }
+    void* map = mmap(nullptr, (size_t)length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED)
+        device_fatal("can't map the framebuffer", path, std::strerror(errno));
+    close(fd);
+    fb.base = (unsigned char*)map + offset;
+    fb.state = 1;
+}
+
+void sys_present(SDL_Surface* frame)
+{
+    if (fb.state == 0)
+        fb_open();
+    const unsigned char* src = (const unsigned char*)frame->pixels;
+    for (int row = 0; row < SCREEN_H; row++)
+        std::memcpy(fb.base + row * fb.line_length, src + row * frame->pitch, 2 * SCREEN_W);
+}
+
+void sys_exec_launcher(const char* dir, const char* path)
+{
+    dir = device_path("IQ_LAUNCHER_DIR", dir);
+    path = device_path("IQ_LAUNCHER", path);
+    if (chdir(dir) != 0) {
+        // The launcher is started all the same; it does not depend on it.
+    }
+    execl(path, path, (char*)nullptr);
+}
