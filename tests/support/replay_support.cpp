@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,6 +36,66 @@ std::string stage_program_dir(const char* tag)
     return dir;
 }
 
+// The command line that starts the replay tool: the emulator's words first
+// in the console build.
+static std::vector<std::string> replay_command()
+{
+    std::vector<std::string> words;
+    std::string line = IQ_EMULATOR, word;
+    for (char c : line + " ") {
+        if (c != ' ') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    words.push_back(IQ_REPLAY_BIN);
+    words.push_back("script.txt");
+    return words;
+}
+
+// rm -rf of a directory the kept runs own.
+static void run_rm(const std::string& path)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        execlp("rm", "rm", "-rf", path.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    if (pid > 0)
+        waitpid(pid, &status, 0);
+}
+
+// Keeps what a replay left in its directory (all but the staged program
+// files) under IQ_REPLAY_KEEP/TEST/RUN, with its output and status.
+static void keep_run(const std::string& dir, const replay_result& r)
+{
+    static std::string last_test;
+    static int run;
+    std::string name = current_test_name();
+    if (name != last_test) {
+        last_test = name;
+        run = 0;
+    }
+    std::string test_dir = std::string(replay_keep_dir()) + "/" + name;
+    std::string to = test_dir + "/" + std::to_string(run++);
+    mkdir(replay_keep_dir(), 0755);
+    mkdir(test_dir.c_str(), 0755);
+    run_rm(to);
+    copy_tree(dir, to);
+    std::string stage = IQ_STAGE_DIR;
+    const char* staged[] = {"splash.png", "menu.png", "help.png", "editor.png", "help.txt"};
+    for (const char* f : staged)
+        if (file_read(to + "/" + f) == file_read(stage + "/" + f))
+            std::remove((to + "/" + f).c_str());
+    run_rm(to + "/graphics"); // skins are the test's input, not the replay's output
+    file_write(to + "/.stdout", r.out);
+    file_write(to + "/.stderr", r.err);
+    file_write(to + "/.status", std::to_string(r.status) + "\n");
+}
+
 replay_result replay_run(const std::string& dir, const std::string& script)
 {
     replay_result r{-1, "", "", ""};
@@ -53,7 +114,12 @@ replay_result replay_run(const std::string& dir, const std::string& script)
         dup2(out, 1);
         dup2(err, 2);
         alarm(60);
-        execl(IQ_REPLAY_BIN, IQ_REPLAY_BIN, "script.txt", (char*)nullptr);
+        std::vector<std::string> words = replay_command();
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
@@ -64,5 +130,7 @@ replay_result replay_run(const std::string& dir, const std::string& script)
     r.log = file_read(dir + "/replay.log");
     std::remove(out_path.c_str());
     std::remove(err_path.c_str());
+    if (replay_keep_dir())
+        keep_run(dir, r);
     return r;
 }

@@ -1,7 +1,10 @@
 // Test fixtures shared by every test folder.
 #include "tests/support/test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,8 +16,56 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+const char* replay_keep_dir()
+{
+    const char* d = std::getenv("IQ_REPLAY_KEEP");
+    return d && *d ? d : nullptr;
+}
+
+std::string current_test_name()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!info)
+        return "none";
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    return name;
+}
+
+// Six letters from the test name and a count, in place of mkdtemp's random ones.
+static std::string stable_suffix(const std::string& name, unsigned count)
+{
+    uint32_t h = 2166136261u;
+    for (char c : name)
+        h = (h ^ (unsigned char)c) * 16777619u;
+    h = (h ^ count) * 16777619u;
+    std::string out;
+    for (int i = 0; i < 6; i++, h /= 36)
+        out += "0123456789abcdefghijklmnopqrstuvwxyz"[h % 36];
+    return out;
+}
+
 std::string tmp_dir_make(const char* tag)
 {
+    // When the replays' outputs are kept for comparing two builds, each
+    // test's directories get names that depend only on the test, so paths
+    // shown on screen or written to files are the same in both builds.
+    if (replay_keep_dir()) {
+        static std::string last_test;
+        static unsigned count;
+        std::string name = current_test_name();
+        if (name != last_test) {
+            last_test = name;
+            count = 0;
+        }
+        std::string path = std::string("/tmp/iq-") + tag + "-" + stable_suffix(name, count++);
+        tmp_dir_remove(path);
+        if (mkdir(path.c_str(), 0700) != 0)
+            return "";
+        return path;
+    }
     std::string pattern = std::string("/tmp/iq-") + tag + "-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back(0);

@@ -3,8 +3,14 @@
 #include <string>
 #include <vector>
 
-// A fresh directory under /tmp (mkdtemp); tag makes it recognisable.
+// A fresh directory under /tmp (mkdtemp); tag makes it recognisable. While
+// replays are kept (IQ_REPLAY_KEEP), its name depends only on the running
+// test and how many it made before.
 std::string tmp_dir_make(const char* tag);
+// IQ_REPLAY_KEEP: where replay_run keeps what each replay left, or null.
+const char* replay_keep_dir();
+// The running test as "Suite.Name" (slashes of parameterised names made safe).
+std::string current_test_name();
 // Removes a directory tree (files, links, subdirectories).
 void tmp_dir_remove(const std::string& path);
 // Whole-file read; "" when the file cannot be read (see file_exists).

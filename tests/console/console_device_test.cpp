@@ -1,0 +1,293 @@
+// The console program on stand-ins for the console's devices, under the
+// emulator: a FIFO as the pad, a FIFO of input events as the touch screen, a
+// plain 153600-byte file as the framebuffer and a script as the launcher.
+// A replay script is played into the devices in real time; the same script
+// through inkquill-replay gives the expected saved file and frames.
+#include "tests/e2e/shell_support.h"
+
+#include "platform/buttons.h"
+#include "tests/support/screen_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/input.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const int FB_BYTES = 320 * 240 * 2;
+// Raw touch ranges given to the program: x grows from 100, y runs upwards,
+// ten raw steps a pixel, so the scaling and an inverted axis both count.
+const int RAW_X0 = 100, RAW_Y0 = 2390, RAW_STEP = 10;
+
+class ConsoleDevices : public ShellTest {
+  protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        gpio = dir + "/gpio";
+        touch_path = dir + "/touch";
+        fb = dir + "/fb";
+        launcher = dir + "/launcher.sh";
+        ASSERT_EQ(mkfifo(gpio.c_str(), 0600), 0);
+        ASSERT_EQ(mkfifo(touch_path.c_str(), 0600), 0);
+        ASSERT_TRUE(file_write(fb, std::string(FB_BYTES, '\0')));
+        ASSERT_TRUE(file_write(launcher, "#!/bin/sh\necho \"$0 $# $(pwd)\" > \"" + dir + "/launched\"\n"));
+        chmod(launcher.c_str(), 0755);
+    }
+    void TearDown() override
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (gpio_fd >= 0)
+            close(gpio_fd);
+        if (touch_fd >= 0)
+            close(touch_fd);
+        ShellTest::TearDown();
+    }
+
+    // Starts the console program in the program directory on the stand-ins.
+    void start()
+    {
+        pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0)
+                _exit(126);
+            setenv("IQ_GPIO", gpio.c_str(), 1);
+            setenv("IQ_TOUCH", touch_path.c_str(), 1);
+            std::string range = std::to_string(RAW_X0) + " " + std::to_string(RAW_X0 + 319 * RAW_STEP) + " " +
+                                std::to_string(RAW_Y0) + " " + std::to_string(RAW_Y0 - 239 * RAW_STEP);
+            setenv("IQ_TOUCH_RANGE", range.c_str(), 1);
+            setenv("IQ_FB", fb.c_str(), 1);
+            setenv("IQ_FB_GEOMETRY", "320x240x16", 1);
+            setenv("IQ_LAUNCHER", launcher.c_str(), 1);
+            setenv("IQ_LAUNCHER_DIR", dir.c_str(), 1);
+            int err = open((dir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(err, 2);
+            std::vector<std::string> words = command_words(std::string(IQ_EMULATOR) + " " + IQ_INKQUILL_BIN);
+            std::vector<char*> argv;
+            for (std::string& w : words)
+                argv.push_back(&w[0]);
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        signal(SIGPIPE, SIG_IGN); // a program that ended early fails the writes, not the test run
+        gpio_fd = open_writer(gpio);
+        ASSERT_GE(gpio_fd, 0) << "the program never opened the pad";
+        touch_fd = open_writer(touch_path);
+        ASSERT_GE(touch_fd, 0) << "the program never opened the touch screen";
+    }
+
+    static std::vector<std::string> command_words(const std::string& line)
+    {
+        std::vector<std::string> words;
+        std::istringstream in(line);
+        std::string w;
+        while (in >> w)
+            words.push_back(w);
+        return words;
+    }
+
+    // Opens a FIFO for writing once the program reads it (30 s at most).
+    static int open_writer(const std::string& path)
+    {
+        for (int i = 0; i < 3000; i++) {
+            int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                fcntl(fd, F_SETFL, 0);
+                return fd;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+
+    std::string framebuffer()
+    {
+        return file_read(fb);
+    }
+
+    // Waits until the framebuffer shows the shot (30 s at most).
+    bool wait_for_frame(const shot_image& expected, std::string& why)
+    {
+        for (int i = 0; i < 300; i++) {
+            if (frame_is(framebuffer(), expected, why))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    // Whether the RGB565 framebuffer bytes show exactly the shot.
+    static bool frame_is(const std::string& bytes, const shot_image& shot, std::string& why)
+    {
+        if (!shot.ok || bytes.size() != (size_t)FB_BYTES) {
+            why = "no shot or no framebuffer";
+            return false;
+        }
+        for (int y = 0; y < 240; y++)
+            for (int x = 0; x < 320; x++) {
+                unsigned pixel = (unsigned char)bytes[2 * (y * 320 + x)] |
+                                 (unsigned char)bytes[2 * (y * 320 + x) + 1] << 8;
+                if (rgb565_to_rgb(pixel) != shot_pixel(shot, x, y)) {
+                    why = "first difference at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                    return false;
+                }
+            }
+        return true;
+    }
+
+    void write_touch(int type, int code, int value)
+    {
+        struct input_event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = (uint16_t)type;
+        e.code = (uint16_t)code;
+        e.value = value;
+        ASSERT_EQ(write(touch_fd, &e, sizeof e), (ssize_t)sizeof e);
+    }
+
+    // Plays a replay script into the devices: press and release change the
+    // pad's bitmap, pen and lift become touch samples, wait sleeps. Stops
+    // when the program no longer reads the pad.
+    void play(const std::string& script)
+    {
+        std::istringstream lines(script);
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::vector<std::string> w = command_words(line);
+            if (w.empty())
+                continue;
+            if (w[0] == "wait") {
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(w[1])));
+            } else if (w[0] == "press" || w[0] == "release") {
+                for (size_t i = 1; i < w.size(); i++) {
+                    int b = button_number(w[i]);
+                    ASSERT_GE(b, 0) << w[i];
+                    if (w[0] == "press")
+                        bitmap |= 1u << b;
+                    else
+                        bitmap &= ~(1u << b);
+                }
+                if (write(gpio_fd, &bitmap, 4) != 4)
+                    return; // the program has ended (the last release comes after its exit)
+            } else if (w[0] == "pen") {
+                write_touch(EV_ABS, ABS_X, RAW_X0 + std::stoi(w[1]) * RAW_STEP);
+                write_touch(EV_ABS, ABS_Y, RAW_Y0 - std::stoi(w[2]) * RAW_STEP);
+                write_touch(EV_KEY, BTN_TOUCH, 1);
+                write_touch(EV_SYN, SYN_REPORT, 0);
+            } else if (w[0] == "lift") {
+                write_touch(EV_KEY, BTN_TOUCH, 0);
+                write_touch(EV_SYN, SYN_REPORT, 0);
+            }
+        }
+    }
+
+    static int button_number(const std::string& name)
+    {
+        for (int i = 0; i < JOY_COUNT; i++)
+            if (name == joy_buttons[i].name)
+                return i;
+        return -1;
+    }
+
+    // Waits for the program (and the launcher it becomes) to end; its status.
+    int finish()
+    {
+        int status = 0;
+        for (int i = 0; i < 600; i++) {
+            pid_t r = waitpid(pid, &status, WNOHANG);
+            if (r == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return -1;
+    }
+
+    std::string gpio, touch_path, fb, launcher;
+    pid_t pid = -1;
+    int gpio_fd = -1, touch_fd = -1;
+    uint32_t bitmap = 0;
+};
+
+TEST_F(ConsoleDevices, TypesSavesAndExitsToTheLauncher)
+{
+    // Main menu: A (to the editor), SELECT (keyboard), "hello"; MENU twice
+    // (the keyboard hides, the menu opens); a tap on "Save" (drawn at y 70);
+    // then down to "Exit" and X twice.
+    osk_typist t = typist(osk_held_pace);
+    std::string typing = key("A", 20, 100) + key("SELECT") + osk_type("hello", t) + key("MENU", 20, 100) +
+                         key("MENU", 20, 100);
+    std::string saving = touch(20, 74) + "wait " + std::to_string(NOTICE_MS) + "\n";
+    std::string leaving = key("DOWN") + key("DOWN") + key("DOWN") + key("X");
+    std::string last = key("X", 20, 100);
+
+    // The expected run, through the replay tool of this build.
+    replay_result r = run(boot() + "shot menu.png\n" + typing + saving + leaving + "shot last.png\n" + last);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string expected_file = file_read(at("txt/newfile.txt"));
+    ASSERT_EQ(expected_file, "hello\r\n");
+    std::remove(at("txt/newfile.txt").c_str());
+    shot_image menu = shot("menu.png"), last_frame = shot("last.png");
+
+    start();
+    std::string why;
+    ASSERT_TRUE(wait_for_frame(menu, why)) << "the main menu never reached the framebuffer: " << why;
+    play(typing + saving + leaving + last);
+    EXPECT_EQ(finish(), 0) << "the launcher stand-in ends with status 0; the program said: "
+                           << file_read(at("stderr"));
+
+    EXPECT_EQ(file_read(at("stderr")), "") << "nothing on standard error";
+    EXPECT_EQ(file_read(at("txt/newfile.txt")), expected_file);
+    EXPECT_EQ(file_read(at("launched")), launcher + " 0 " + dir + "\n")
+        << "the launcher replaced the program, started in its directory with no arguments";
+    EXPECT_TRUE(frame_is(framebuffer(), last_frame, why)) << "the last frame: " << why;
+}
+
+TEST_F(ConsoleDevices, AFramebufferOfTheWrongGeometryEndsWithAMessage)
+{
+    // Status 1 and a message naming the device; the launcher still runs.
+    pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0)
+            _exit(126);
+        setenv("IQ_GPIO", "/dev/null", 1);
+        setenv("IQ_TOUCH", "/dev/null", 1);
+        setenv("IQ_FB", fb.c_str(), 1);
+        setenv("IQ_FB_GEOMETRY", "640x480x16", 1);
+        setenv("IQ_LAUNCHER", launcher.c_str(), 1);
+        setenv("IQ_LAUNCHER_DIR", dir.c_str(), 1);
+        int err = open((dir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, 2);
+        std::vector<std::string> words = command_words(std::string(IQ_EMULATOR) + " " + IQ_INKQUILL_BIN);
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    EXPECT_EQ(finish(), 0) << "the launcher stand-in ran and ended with status 0";
+    EXPECT_EQ(file_read(at("launched")), launcher + " 0 " + dir + "\n");
+    EXPECT_EQ(file_read(at("stderr")),
+              "inkquill: the framebuffer " + fb + ": is not 320x240 at 16 bits per pixel (IQ_FB_GEOMETRY)\n");
+    EXPECT_EQ(framebuffer(), std::string(FB_BYTES, '\0')) << "nothing was drawn into it";
+}
+
+} // namespace
