@@ -5,3 +5,5 @@
 int assets_backgrounds(const char* dir);
 // Writes the 18 pictures of the default skin into dir (graphics/default). 0 on success.
 int assets_skin(const char* dir);
+// Writes the 32x32 launcher icon (with alpha) to path. 0 on success.
+int assets_icon(const char* path);

@@ -1,4 +1,5 @@
-// assetgen OUT_DIR: draws the program's pictures into a program directory.
+// assetgen OUT_DIR: draws the program's pictures, keyboard skin and launcher
+// icon into a program directory.
 #include "tools/assetgen/assetgen.h"
 
 #include <cstdio>
@@ -22,6 +23,10 @@ int main(int argc, char** argv)
     }
     if (assets_skin(skin.c_str()) != 0) {
         std::fprintf(stderr, "assetgen: can't write the keyboard skin into %s\n", skin.c_str());
+        return 1;
+    }
+    if (assets_icon((dir + "/inkquill.png").c_str()) != 0) {
+        std::fprintf(stderr, "assetgen: can't write the launcher icon into %s\n", dir.c_str());
         return 1;
     }
     return 0;

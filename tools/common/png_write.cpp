@@ -30,6 +30,10 @@ int png_write(const char* path, int w, int h, int channels, const unsigned char*
     png_set_IHDR(png, info, (png_uint_32)w, (png_uint_32)h, 8,
                  channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Only the filters that cost one addition a byte to undo: the console
+    // decodes every picture at start-up, and the heavier filters (average,
+    // Paeth) would cost it more time than their smaller files save.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_SUB | PNG_FILTER_UP);
     png_write_info(png, info);
     for (int y = 0; y < h; y++)
         png_write_row(png, pixels + (size_t)y * (size_t)w * (size_t)channels);
