@@ -1,18 +1,38 @@
 #!/usr/bin/env bash
-# Idle cost: the real program, with SDL's dummy video driver, in a copy of
-# the staged program directory, left alone for a few seconds. Prints the
-# share of one core it used (user + system time over wall time).
+# Idle cost: the real desktop program in a real X server (Xvfb), in a copy of
+# the staged program directory, taken from the main menu into the editor (A)
+# and then left alone. Counts its wake-ups (the sleeps between polls, traced
+# with strace) per second and the share of one core it used.
 # Usage: bench/idle.sh STAGE_DIR [SECONDS]
 set -euo pipefail
 stage=$1
 seconds=${2:-5}
+for tool in Xvfb xdotool strace; do
+  command -v $tool > /dev/null || { echo "idle: $tool is missing (scripts/setup installs it)"; exit 1; }
+done
 work=$(mktemp -d /tmp/iq-idle-XXXXXX)
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+pid= xvfb=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
 cp -R "$stage"/. "$work"/
+rm -f "$work/inkquill.cfg"
 cd "$work"
-SDL_VIDEODRIVER=dummy ./inkquill >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3> .display 2> .xvfb.log &
+xvfb=$!
+for _ in $(seq 1 100); do [ -s .display ] && break; sleep 0.1; done
+export DISPLAY=":$(cat .display)"
+unset SDL_VIDEODRIVER
+./inkquill > /dev/null 2>&1 &
 pid=$!
-sleep 1 # let start-up finish: the idle screen is what is measured
+sleep 2 # start-up; the main menu is shown
+xdotool search --sync --onlyvisible --pid "$pid" > /dev/null 2>&1 || true
+xdotool keydown a sleep 0.05 keyup a # A: from the main menu into the editor
+sleep 1
+
 ticks=$(getconf CLK_TCK)
 read_cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 cpu0=$(read_cpu)
@@ -20,8 +40,12 @@ t0=$(date +%s.%N)
 sleep "$seconds"
 cpu1=$(read_cpu)
 t1=$(date +%s.%N)
-awk -v c0="$cpu0" -v c1="$cpu1" -v t0="$t0" -v t1="$t1" -v hz="$ticks" 'BEGIN {
-  share = 100 * (c1 - c0) / hz / (t1 - t0)
-  printf "idle: %.2f s of CPU in %.2f s of wall time\n", (c1 - c0) / hz, t1 - t0
-  printf "idle CPU share: %.2f %% (target: at most 3 %%)\n", share
+# Then as long again under strace (which slows the program, so it is kept
+# out of the CPU share), counting the sleeps.
+timeout -s INT "$seconds" strace -f -c -e trace=nanosleep,clock_nanosleep -p "$pid" -o .strace 2> /dev/null || true
+sleeps=$(awk '$NF ~ /nanosleep$/ {n += $4} END {print n + 0}' .strace)
+awk -v c0="$cpu0" -v c1="$cpu1" -v t0="$t0" -v t1="$t1" -v hz="$ticks" -v n="$sleeps" -v s="$seconds" 'BEGIN {
+  printf "idle: %.2f s of CPU in %.2f s of wall time, %d sleeps in %d s\n", (c1 - c0) / hz, t1 - t0, n, s
+  printf "idle CPU share: %.2f %% (goal: at most 3 %%)\n", 100 * (c1 - c0) / hz / (t1 - t0)
+  printf "idle wake-ups: %.0f per second with the editor open (goal: at most 60)\n", n / s
 }'
