@@ -102,9 +102,10 @@ start() {
 
 # The splash polls the pad too, and would take keys sent too early: wait
 # until start-up is over and the program idles in the main menu. Its wait
-# loop then sleeps a millisecond between polls (hundreds of voluntary
-# context switches a second) and uses little processor time; a start-up
-# that is merely short of processor time would show neither.
+# loop then sleeps until the next thing is due, at most 20 ms at a time
+# (some fifty voluntary context switches a second), and uses little
+# processor time; a start-up that is merely short of processor time would
+# show neither.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$prog_pid/stat"; }
 sleeps() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$prog_pid/status"; }
 wait_idle() {
@@ -115,7 +116,7 @@ wait_idle() {
     sleep 0.2
     t=$(cpu_ticks)
     s=$(sleeps)
-    if [ $((s - switches)) -ge 20 ] && [ $((t - ticks)) -le 5 ]; then
+    if [ $((s - switches)) -ge 5 ] && [ $((t - ticks)) -le 5 ]; then
       calm=$((calm + 1))
       [ $calm -ge 2 ] && return 0
     else
