@@ -37,6 +37,36 @@ static const uint16_t* background_copy_of(const SDL_Surface* image)
     return nullptr;
 }
 
+// Converts a 320x240 truecolour picture to screen values. A truecolour
+// screen value is the OR of each channel's own bits, so three 256-entry
+// tables replace the shifts and format reads per pixel; this runs over every
+// picture at start-up.
+static void convert_rows(const SDL_Surface* image, uint16_t* out)
+{
+    int bpp = image->format->BytesPerPixel;
+    const Uint8* rows = static_cast<const Uint8*>(image->pixels);
+    if (screen->format->palette) {
+        for (int y = 0; y < SCREEN_H; y++) {
+            const Uint8* p = rows + y * image->pitch;
+            for (int x = 0; x < SCREEN_W; x++, p += bpp)
+                out[y * SCREEN_W + x] = (uint16_t)map_rgb(p[0], p[1], p[2]);
+        }
+        return;
+    }
+    uint16_t red[256], green[256], blue[256];
+    for (int v = 0; v < 256; v++) {
+        red[v] = (uint16_t)map_rgb(v, 0, 0);
+        green[v] = (uint16_t)map_rgb(0, v, 0);
+        blue[v] = (uint16_t)map_rgb(0, 0, v);
+    }
+    for (int y = 0; y < SCREEN_H; y++) {
+        const Uint8* p = rows + y * image->pitch;
+        uint16_t* row = out + y * SCREEN_W;
+        for (int x = 0; x < SCREEN_W; x++, p += bpp)
+            row[x] = (uint16_t)(red[p[0]] | green[p[1]] | blue[p[2]]);
+    }
+}
+
 // Keeps a converted copy of a 320x240 truecolour picture; without room for
 // one the picture is still used, only converted on the fly.
 static void background_remember(SDL_Surface* image)
@@ -47,12 +77,7 @@ static void background_remember(SDL_Surface* image)
         c.pixels = static_cast<uint16_t*>(std::malloc(sizeof(uint16_t) * SCREEN_W * SCREEN_H));
         if (!c.pixels)
             return;
-        int bpp = image->format->BytesPerPixel;
-        for (int y = 0; y < SCREEN_H; y++) {
-            const Uint8* p = static_cast<const Uint8*>(image->pixels) + y * image->pitch;
-            for (int x = 0; x < SCREEN_W; x++, p += bpp)
-                c.pixels[y * SCREEN_W + x] = (uint16_t)map_rgb(p[0], p[1], p[2]);
-        }
+        convert_rows(image, c.pixels);
         c.image = image;
         return;
     }
