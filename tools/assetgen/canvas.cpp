@@ -82,9 +82,9 @@ int canvas_text(canvas& c, int x, int y, const char* text, int font, int scale, 
 int canvas_save(const canvas& c, const char* path, int with_alpha)
 {
     if (with_alpha)
-        return png_write(path, c.w, c.h, 4, c.pixels.data());
+        return png_write_shipped(path, c.w, c.h, 4, c.pixels.data());
     std::vector<unsigned char> rgb((size_t)c.w * (size_t)c.h * 3);
     for (size_t i = 0, n = (size_t)c.w * (size_t)c.h; i < n; i++)
         std::memcpy(&rgb[i * 3], &c.pixels[i * 4], 3);
-    return png_write(path, c.w, c.h, 3, rgb.data());
+    return png_write_shipped(path, c.w, c.h, 3, rgb.data());
 }

@@ -2,10 +2,13 @@
 #include "tools/common/png_write.h"
 
 #include <png.h>
+#include <zlib.h>
 #include <csetjmp>
 #include <cstdio>
 
-int png_write(const char* path, int w, int h, int channels, const unsigned char* pixels)
+// filters: the row filters libpng may choose from; level: zlib's, 0 to 9.
+static int write_png(const char* path, int w, int h, int channels, const unsigned char* pixels, int filters,
+                     int level)
 {
     if (w <= 0 || h <= 0 || (channels != 3 && channels != 4) || !pixels)
         return 1;
@@ -30,10 +33,8 @@ int png_write(const char* path, int w, int h, int channels, const unsigned char*
     png_set_IHDR(png, info, (png_uint_32)w, (png_uint_32)h, 8,
                  channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Only the filters that cost one addition a byte to undo: the console
-    // decodes every picture at start-up, and the heavier filters (average,
-    // Paeth) would cost it more time than their smaller files save.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_SUB | PNG_FILTER_UP);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
+    png_set_compression_level(png, level);
     png_write_info(png, info);
     for (int y = 0; y < h; y++)
         png_write_row(png, pixels + (size_t)y * (size_t)w * (size_t)channels);
@@ -44,4 +45,21 @@ int png_write(const char* path, int w, int h, int channels, const unsigned char*
         return 1;
     }
     return 0;
+}
+
+int png_write(const char* path, int w, int h, int channels, const unsigned char* pixels)
+{
+    // Only the filters that cost one addition a byte to undo: the heavier
+    // ones (average, Paeth) cost more to decode than their smaller files save.
+    return write_png(path, w, h, channels, pixels, PNG_FILTER_NONE | PNG_FILTER_SUB | PNG_FILTER_UP,
+                     Z_DEFAULT_COMPRESSION);
+}
+
+int png_write_shipped(const char* path, int w, int h, int channels, const unsigned char* pixels)
+{
+    // Drawn pictures (flat areas, lines, text) repeat whole runs of pixels,
+    // which zlib finds best in the unfiltered rows: no filter and its
+    // strongest compression give both the smallest files and the fewest
+    // instructions to decode, as the console pays for every one at start-up.
+    return write_png(path, w, h, channels, pixels, PNG_FILTER_NONE, Z_BEST_COMPRESSION);
 }
