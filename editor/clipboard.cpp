@@ -2,6 +2,7 @@
 // only what the clipboard could take, so a failed copy never loses text.
 #include "editor/clipboard.h"
 
+#include "editor/history.h"
 #include "editor/line_ops.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
@@ -127,6 +128,7 @@ static int prepare_join()
 
 void sel_cut()
 {
+    history_scope step(HISTORY_OTHER);
     if (!sel_nonempty())
         return;
     int first = ed->sel_start_line;
@@ -217,6 +219,7 @@ static void paste_whole_lines(const clip_node* first, const clip_node* end)
 
 void clip_paste()
 {
+    history_scope step(HISTORY_OTHER);
     if (!clipboard->head || ed->sel_active)
         return;
     const clip_node* node = clipboard->head;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "editor/clipboard.h"
+#include "editor/history.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
 #include "settings/settings.h"
@@ -21,6 +22,7 @@ void doc_new()
     doc_clear();
     doc_is_new = 1;
     doc_modified = 0;
+    history_saved();
     // text_dir is read through a terminated copy, whatever it holds.
     char dir[PATH_SIZE];
     memcpy(dir, text_dir, PATH_SIZE);

@@ -4,6 +4,7 @@
 #include "editor/edit.h"
 
 #include "editor/clipboard.h"
+#include "editor/history.h"
 #include "editor/line_ops.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
@@ -12,6 +13,7 @@
 
 void edit_insert(int code)
 {
+    history_scope step(HISTORY_TYPE);
     if (code == 9 && active_settings.expand_tab == 1) {
         for (int i = 0; i < active_settings.tab_stop; i++)
             edit_insert(32);
@@ -27,6 +29,7 @@ void edit_insert(int code)
 
 void edit_backspace()
 {
+    history_scope step(ed->sel_active ? HISTORY_OTHER : HISTORY_BACKSPACE);
     if (ed->sel_active) {
         sel_cut();
         ed->sel_active = 0;
@@ -59,6 +62,7 @@ void edit_backspace()
 
 void edit_delete()
 {
+    history_scope step(ed->sel_active ? HISTORY_OTHER : HISTORY_DELETE);
     if (ed->sel_active) {
         sel_cut();
     } else {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "editor/history.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
 #include "editor/wrap.h"
@@ -254,6 +255,7 @@ int line_join(int L)
 
 void line_clear()
 {
+    history_scope step(HISTORY_OTHER);
     text_line* rec = cursor_record();
     if (rec) {
         rec->len = 0;
@@ -283,6 +285,7 @@ void line_cut_range(int index, int from, int to)
 
 int edit_newline_split()
 {
+    history_scope step(HISTORY_OTHER);
     if (line_split(ed->cur_line, ed->cur_col) == 2)
         return 1;
     ed->cur_col = 0;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/history.h"
 #include "editor/lines_alloc.h"
 #include "settings/settings.h"
 
@@ -256,6 +257,7 @@ void doc_clear()
     ed->sel_end_line = 0;
     ed->sel_active = 0;
     keep_one_line();
+    history_reset();
 }
 
 view_state view_state_get()

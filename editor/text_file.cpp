@@ -8,6 +8,7 @@
 // intact until the new one is complete on disk.
 #include "editor/text_file.h"
 
+#include "editor/history.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
 #include "editor/wrap.h"
@@ -354,6 +355,7 @@ int text_load(const char* path)
     last_changes = job.changes;
     std::memmove(file_path, path, path_len + 1); // path may be file_path itself
     doc_modified = 0;
+    history_saved();
     return 0;
 }
 
@@ -428,6 +430,7 @@ int text_save()
     if (save_to(file_path))
         return 1;
     doc_modified = 0;
+    history_saved();
     return 0;
 }
 

@@ -18,6 +18,7 @@
 
 #include <cstring>
 
+#include "editor/history.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
 #include "settings/settings.h"
@@ -447,5 +448,6 @@ void reflow_after_edit()
 
 void edit_reflow()
 {
+    history_scope step(HISTORY_OTHER);
     reflow_cursor_paragraph();
 }

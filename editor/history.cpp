@@ -1,0 +1,606 @@
+// Undo and redo over the line table.
+//
+// An editing command changes the lines around the cursor (and the
+// selection) and then re-wraps the paragraph it ends in; the lines outside
+// that stretch only move as a block. So before the outermost command of a
+// step the history copies the stretch it may touch: the lines from one above
+// the cursor (or the selection) to one below it, widened to whole
+// paragraphs. After the command the same stretch, grown or shrunk by what the
+// line count did, holds the new lines. Undo swaps the two sets of records
+// (pointer moves only) and redo swaps them back, so each costs about what
+// the command cost, never a copy of the document.
+//
+// The step being built stays open while a run of typing, backspace or
+// delete goes on at the cursor; it closes at the next other action, a break
+// (pause, cursor move, page change), an undo or redo, or a save. Closing
+// drops a step that changed nothing, drops the steps that could be redone,
+// and drops the oldest steps until the rest fit HISTORY_LIMIT.
+#include "editor/history.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "editor/lines.h"
+#include "editor/lines_alloc.h"
+#include "settings/settings.h"
+
+// Bytes the C library adds to each block, for honest accounting.
+static const long BLOCK_OVERHEAD = 16;
+
+// The cursor, view and selection a step puts back.
+struct history_view {
+    int32_t cur_line;       // cursor line
+    int32_t cur_col;        // cursor column
+    int32_t top_line;       // first line shown
+    int32_t left_col;       // first column shown
+    int32_t want_col;       // desired column for vertical moves
+    uint8_t at_line_end;    // the cursor sits at the line end on purpose
+    int32_t sel_active;     // the mark is set
+    int32_t sel_start_line; // selection as it was
+    int32_t sel_start_col;
+    int32_t sel_end_line;
+    int32_t sel_end_col;
+};
+
+// One step: a stretch of lines starting at `first`.
+struct history_step {
+    text_line** lines;   // the held records; a null entry is a slot without one
+    int32_t cap;         // room in lines
+    int32_t first;       // first line of the stretch
+    int32_t held;        // lines held
+    int32_t shown;       // lines the stretch has in the document
+    long cost;           // bytes charged to the limit
+    history_view before; // cursor and view before the step
+    history_view after;  // after it, as they were when it was last undone
+};
+
+// The steps, oldest first, in a ring; the first `done` of them can be
+// undone, the rest redone.
+static history_step* ring = nullptr;
+static int ring_cap = 0;
+static int ring_head = 0;
+static int ring_count = 0;
+static int done = 0;
+// Steps done when the document was last the one on disk; -1: not reachable.
+static int saved_at = -1;
+static long total_bytes = 0;
+
+// The step being built.
+static struct {
+    int open;           // a step is being built
+    history_kind kind;  // what it records
+    history_step step;  // lines held so far: shown is worked out on closing
+    int32_t base_count; // line_count when it began
+    long held_bytes;    // bytes of its held lines
+    int32_t end_line;   // cursor when its last command ended
+    int32_t end_col;
+} pending;
+
+static int depth = 0;            // nesting of history_begin
+static int lost = 0;             // an action could not be kept
+static uint32_t generation = 0;  // see history_generation
+static int allocs_left = -1;     // test hook: allocations still allowed
+
+static void* h_alloc(size_t size)
+{
+    if (allocs_left == 0)
+        return nullptr;
+    if (allocs_left > 0)
+        allocs_left--;
+    return malloc(size ? size : 1);
+}
+
+static void* h_realloc(void* block, size_t size)
+{
+    if (allocs_left == 0)
+        return nullptr;
+    if (allocs_left > 0)
+        allocs_left--;
+    return realloc(block, size ? size : 1);
+}
+
+void history_fail_after(int n)
+{
+    allocs_left = n;
+}
+
+// What one held line costs: its slot in the step, the record and the text.
+static long line_bytes(const text_line* rec)
+{
+    long n = (long)sizeof(text_line*);
+    if (rec)
+        n += (long)sizeof(text_line) + rec->len + 1 + 2 * BLOCK_OVERHEAD;
+    return n;
+}
+
+static void record_free(text_line* rec)
+{
+    if (!rec)
+        return;
+    free(rec->text);
+    free(rec);
+}
+
+// An exact copy of a line's record (null for a slot without one). Returns 0,
+// or 1 when memory runs out.
+static int record_copy(const text_line* src, text_line** out)
+{
+    *out = nullptr;
+    if (!src)
+        return 0;
+    text_line* rec = static_cast<text_line*>(h_alloc(sizeof(text_line)));
+    if (!rec)
+        return 1;
+    int len = src->text ? src->len : 0;
+    rec->text = static_cast<char*>(h_alloc(size_t(len) + 1));
+    if (!rec->text) {
+        free(rec);
+        return 1;
+    }
+    if (len)
+        memcpy(rec->text, src->text, size_t(len));
+    rec->text[len] = 0;
+    rec->len = uint16_t(len);
+    rec->cap = uint16_t(len);
+    rec->flags = src->flags;
+    *out = rec;
+    return 0;
+}
+
+// Whether two records read as the same line (a missing record is an empty
+// line without flags).
+static bool same_line(const text_line* a, const text_line* b)
+{
+    int la = a && a->text ? a->len : 0;
+    int lb = b && b->text ? b->len : 0;
+    int fa = a ? a->flags : 0;
+    int fb = b ? b->flags : 0;
+    return la == lb && fa == fb && (la == 0 || memcmp(a->text, b->text, size_t(la)) == 0);
+}
+
+static void step_free(history_step& s)
+{
+    for (int i = 0; i < s.held; i++)
+        record_free(s.lines[i]);
+    free(s.lines);
+    s.lines = nullptr;
+    s.cap = 0;
+    s.held = 0;
+}
+
+// Makes room for n held lines. Returns 0, or 1 when memory runs out.
+static int step_reserve(history_step& s, int n)
+{
+    if (n <= s.cap)
+        return 0;
+    int cap = s.cap ? s.cap : 8;
+    while (cap < n)
+        cap = cap > (1 << 29) ? n : cap * 2;
+    void* grown = h_realloc(s.lines, size_t(cap) * sizeof(text_line*));
+    if (!grown)
+        return 1;
+    s.lines = static_cast<text_line**>(grown);
+    s.cap = cap;
+    return 0;
+}
+
+static history_step& step_at(int i)
+{
+    return ring[(ring_head + i) % ring_cap];
+}
+
+static history_view view_get()
+{
+    history_view v;
+    v.cur_line = ed->cur_line;
+    v.cur_col = ed->cur_col;
+    v.top_line = ed->top_line;
+    v.left_col = ed->left_col;
+    v.want_col = ed->want_col;
+    v.at_line_end = ed->at_line_end;
+    v.sel_active = ed->sel_active;
+    v.sel_start_line = ed->sel_start_line;
+    v.sel_start_col = ed->sel_start_col;
+    v.sel_end_line = ed->sel_end_line;
+    v.sel_end_col = ed->sel_end_col;
+    return v;
+}
+
+// Puts the view back exactly; only when the settings changed since and the
+// cursor would lie outside the text area do the clamps run.
+static void view_put(const history_view& v)
+{
+    ed->cur_line = v.cur_line;
+    ed->cur_col = v.cur_col;
+    ed->top_line = v.top_line;
+    ed->left_col = v.left_col;
+    ed->want_col = v.want_col;
+    ed->at_line_end = v.at_line_end;
+    ed->sel_active = v.sel_active;
+    ed->sel_start_line = v.sel_start_line;
+    ed->sel_start_col = v.sel_start_col;
+    ed->sel_end_line = v.sel_end_line;
+    ed->sel_end_col = v.sel_end_col;
+    ed->cursor_moved = 1;
+    long row = (long)ed->cur_line - ed->top_line;
+    long col = (long)ed->cur_col - ed->left_col;
+    if (ed->cur_line >= ed->line_count || row < 0 || row >= active_settings.screen_h || col < 0 ||
+        col >= active_settings.screen_w) {
+        view_fix_column(0);
+        view_fix_row();
+    }
+}
+
+static void pending_drop()
+{
+    step_free(pending.step);
+    pending.open = 0;
+    pending.held_bytes = 0;
+}
+
+static void drop_redo()
+{
+    for (int i = done; i < ring_count; i++) {
+        total_bytes -= step_at(i).cost;
+        step_free(step_at(i));
+    }
+    ring_count = done;
+    if (saved_at > done)
+        saved_at = -1;
+}
+
+static void drop_oldest()
+{
+    total_bytes -= step_at(0).cost;
+    step_free(step_at(0));
+    ring_head = (ring_head + 1) % ring_cap;
+    ring_count--;
+    done--;
+    saved_at = saved_at > 0 ? saved_at - 1 : -1;
+}
+
+static void drop_all()
+{
+    for (int i = 0; i < ring_count; i++)
+        step_free(step_at(i));
+    ring_count = 0;
+    ring_head = 0;
+    done = 0;
+    total_bytes = 0;
+    pending_drop();
+}
+
+// The action under way cannot be undone: nothing before it can be either.
+static void lose()
+{
+    drop_all();
+    saved_at = -1;
+    lost = 1;
+}
+
+// Room for one more step in the ring. Returns 0, or 1 when memory runs out.
+static int ring_reserve()
+{
+    if (ring_count < ring_cap)
+        return 0;
+    int cap = ring_cap ? ring_cap * 2 : 64;
+    history_step* grown = static_cast<history_step*>(h_alloc(size_t(cap) * sizeof(history_step)));
+    if (!grown)
+        return 1;
+    for (int i = 0; i < ring_count; i++)
+        grown[i] = step_at(i);
+    free(ring);
+    ring = grown;
+    ring_cap = cap;
+    ring_head = 0;
+    return 0;
+}
+
+static bool soft_at(int i)
+{
+    const text_line* rec = line_get(i);
+    return rec && (rec->flags & LINE_SOFT_WRAP);
+}
+
+// The stretch a command at the cursor may change, widened to whole
+// paragraphs. Typing changes the cursor's paragraph only. Every other
+// command may also join the line above (backspace) or below (delete), or
+// the lines of the selection, and a line that ends in a soft break after
+// such a join takes the paragraph below into its re-wrap: so one line above
+// to two below the cursor, or the selection and one line around it.
+static void stretch_predict(history_kind kind, int& a, int& b)
+{
+    int lo = ed->cur_line;
+    int hi = ed->cur_line;
+    if (kind != HISTORY_TYPE) {
+        if (ed->sel_active) {
+            if (ed->sel_start_line < lo)
+                lo = ed->sel_start_line;
+            if (ed->sel_end_line > hi)
+                hi = ed->sel_end_line;
+        }
+        lo -= 1;
+        hi += kind == HISTORY_DELETE ? 2 : 1;
+    }
+    int last = ed->line_count - 1;
+    lo = lo < 0 ? 0 : lo > last ? last : lo;
+    hi = hi > last ? last : hi < 0 ? 0 : hi;
+    while (lo > 0 && soft_at(lo - 1))
+        lo--;
+    while (hi < last && soft_at(hi))
+        hi++;
+    a = lo;
+    b = hi;
+}
+
+static long stretch_bytes(int a, int b)
+{
+    long n = 0;
+    for (int i = a; i <= b; i++)
+        n += line_bytes(line_get(i));
+    return n;
+}
+
+// Copies lines a .. b of the document into the held lines at index `at`,
+// moving the held lines from there on up. Returns 0, or 1 when memory runs
+// out (the held lines are then as they were).
+static int hold_lines(int at, int a, int b)
+{
+    history_step& s = pending.step;
+    int n = b - a + 1;
+    if (n <= 0)
+        return 0;
+    if (step_reserve(s, s.held + n))
+        return 1;
+    memmove(s.lines + at + n, s.lines + at, size_t(s.held - at) * sizeof(text_line*));
+    for (int i = 0; i < n; i++) {
+        if (record_copy(line_get(a + i), &s.lines[at + i])) {
+            for (int j = 0; j < i; j++)
+                record_free(s.lines[at + j]);
+            memmove(s.lines + at, s.lines + at + n, size_t(s.held - at) * sizeof(text_line*));
+            return 1;
+        }
+    }
+    s.held += n;
+    pending.held_bytes += stretch_bytes(a, b);
+    return 0;
+}
+
+static void pending_start(history_kind kind)
+{
+    int a, b;
+    stretch_predict(kind, a, b);
+    if (stretch_bytes(a, b) > HISTORY_LIMIT) {
+        lose();
+        return;
+    }
+    pending.step.held = 0;
+    pending.step.first = a;
+    pending.held_bytes = 0;
+    pending.base_count = ed->line_count;
+    pending.kind = kind;
+    pending.step.before = view_get();
+    if (hold_lines(0, a, b)) {
+        pending_drop();
+        lose();
+        return;
+    }
+    pending.open = 1;
+}
+
+// Widens the open step to lines a .. b of the document as it is now; the
+// lines added were not changed by the step, so they are the same before it.
+// Returns 0, or 1 when it would not fit or memory ran out.
+static int pending_widen(int a, int b)
+{
+    history_step& s = pending.step;
+    int shown = s.held + ed->line_count - pending.base_count;
+    int end = s.first + shown; // first line after the stretch
+    long more = (a < s.first ? stretch_bytes(a, s.first - 1) : 0) + (b >= end ? stretch_bytes(end, b) : 0);
+    if (pending.held_bytes + more > HISTORY_LIMIT)
+        return 1;
+    if (b >= end && hold_lines(s.held, end, b))
+        return 1;
+    if (a < s.first) {
+        if (hold_lines(0, a, s.first - 1))
+            return 1;
+        s.first = a;
+    }
+    return 0;
+}
+
+// Closes the open step: kept when it changed something and fits.
+static void pending_close()
+{
+    if (!pending.open)
+        return;
+    history_step s = pending.step;
+    s.shown = s.held + ed->line_count - pending.base_count;
+    if (s.shown < 0 || s.first + s.shown > ed->line_count) {
+        // Cannot happen for the commands' stretches; never apply a step
+        // that does not match the document.
+        pending_drop();
+        lose();
+        return;
+    }
+    bool changed = s.shown != s.held;
+    for (int i = 0; !changed && i < s.held; i++)
+        changed = !same_line(s.lines[i], line_get(s.first + i));
+    if (!changed) {
+        pending_drop();
+        return;
+    }
+    long shown_bytes = stretch_bytes(s.first, s.first + s.shown - 1);
+    long cost = (pending.held_bytes > shown_bytes ? pending.held_bytes : shown_bytes) + (long)sizeof(history_step);
+    int room = s.held > s.shown ? s.held : s.shown;
+    drop_redo();
+    if (cost > HISTORY_LIMIT || step_reserve(pending.step, room) || ring_reserve()) {
+        pending_drop();
+        lose();
+        return;
+    }
+    s = pending.step;
+    s.shown = s.held + ed->line_count - pending.base_count;
+    s.cost = cost;
+    s.after = view_get();
+    pending.step.lines = nullptr;
+    pending.step.cap = 0;
+    pending.step.held = 0;
+    pending.open = 0;
+    pending.held_bytes = 0;
+    ring[(ring_head + ring_count) % ring_cap] = s;
+    ring_count++;
+    done++;
+    total_bytes += cost;
+    while (total_bytes > HISTORY_LIMIT && done > 1)
+        drop_oldest();
+}
+
+// Swaps a step's held lines with its stretch of the document.
+static void step_swap(history_step& s)
+{
+    text_line** doc = ed->lines + s.first;
+    int have = s.shown;
+    int want = s.held;
+    int common = have < want ? have : want;
+    for (int i = 0; i < common; i++) {
+        text_line* t = doc[i];
+        doc[i] = s.lines[i];
+        s.lines[i] = t;
+    }
+    int count = ed->line_count;
+    if (have > want) {
+        int d = have - want;
+        memcpy(s.lines + want, doc + want, size_t(d) * sizeof(text_line*));
+        memmove(doc + want, doc + have, size_t(count - s.first - have) * sizeof(text_line*));
+        for (int i = count - d; i < count; i++)
+            ed->lines[i] = nullptr;
+        ed->line_count = count - d;
+    } else if (want > have) {
+        int d = want - have;
+        lines_open_gap(s.first + have, d);
+        memcpy(ed->lines + s.first + have, s.lines + have, size_t(d) * sizeof(text_line*));
+    }
+    s.held = have;
+    s.shown = want;
+}
+
+static void modified_update()
+{
+    doc_modified = done == saved_at ? 0 : 1;
+}
+
+void history_reset()
+{
+    drop_all();
+    saved_at = -1;
+    lost = 0;
+    generation++;
+}
+
+void history_saved()
+{
+    if (depth == 0)
+        pending_close();
+    saved_at = done;
+}
+
+void history_begin(history_kind kind)
+{
+    if (++depth != 1)
+        return;
+    generation++;
+    bool run = pending.open && kind != HISTORY_OTHER && kind == pending.kind && ed->cur_line == pending.end_line &&
+               ed->cur_col == pending.end_col;
+    if (run) {
+        int a, b;
+        stretch_predict(kind, a, b);
+        if (pending_widen(a, b) == 0)
+            return;
+    }
+    pending_close();
+    pending_start(kind);
+}
+
+void history_end()
+{
+    if (depth == 0 || --depth != 0)
+        return;
+    pending.end_line = ed->cur_line;
+    pending.end_col = ed->cur_col;
+    generation++;
+}
+
+void history_break()
+{
+    if (depth == 0)
+        pending_close();
+}
+
+int history_undo()
+{
+    if (depth != 0)
+        return 0;
+    pending_close();
+    if (done == 0)
+        return 0;
+    history_step& s = step_at(done - 1);
+    if (s.first + s.shown > ed->line_count) {
+        history_reset();
+        return 0;
+    }
+    s.after = view_get();
+    step_swap(s);
+    view_put(s.before);
+    done--;
+    modified_update();
+    generation++;
+    return 1;
+}
+
+int history_redo()
+{
+    if (depth != 0)
+        return 0;
+    pending_close();
+    if (done == ring_count)
+        return 0;
+    history_step& s = step_at(done);
+    if (s.first + s.shown > ed->line_count) {
+        history_reset();
+        return 0;
+    }
+    step_swap(s);
+    view_put(s.after);
+    done++;
+    modified_update();
+    generation++;
+    return 1;
+}
+
+int history_lost()
+{
+    int r = lost;
+    lost = 0;
+    return r;
+}
+
+uint32_t history_generation()
+{
+    return generation;
+}
+
+int history_undo_count()
+{
+    return done;
+}
+
+int history_redo_count()
+{
+    return ring_count - done;
+}
+
+long history_bytes()
+{
+    return total_bytes;
+}

@@ -1,0 +1,149 @@
+// The undo property: a long fixed-seed sequence of every edit, cursor move,
+// selection, copy, cut, paste and reflow, with pauses and undos and redos
+// along the way, with word wrap on and off; then undo to the start gives the
+// document byte for byte as it began, and redo to the end gives it, cursor
+// and view included, as it ended.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "editor/cursor.h"
+#include "editor/edit.h"
+#include "editor/history.h"
+#include "editor/clipboard.h"
+#include "editor/document.h"
+#include "editor/line_ops.h"
+#include "util/path.h"
+#include "editor/lines.h"
+#include "editor/lines_alloc.h"
+#include "editor/selection.h"
+#include "editor/wrap.h"
+#include "model_fixture.h"
+#include "settings/settings.h"
+
+namespace {
+
+using HistoryRandomTest = ModelTest;
+
+// Every kind of step the editor can take, by weight.
+void random_step(std::mt19937& rng)
+{
+    switch (rng() % 32) {
+    case 0: case 1: case 2: case 3: case 4: edit_insert('a' + int(rng() % 26)); break;
+    case 5: edit_insert(' '); break;
+    case 6: edit_insert(9); break;
+    case 7: edit_insert(0xC3A9); break;
+    case 8: case 9: edit_backspace(); break;
+    case 10: edit_delete(); break;
+    case 11: edit_newline(); break;
+    case 12: line_clear(); break;
+    case 13: cursor_up(); break;
+    case 14: cursor_down(); break;
+    case 15: cursor_left(); break;
+    case 16: cursor_right(); break;
+    case 17: cursor_line_end(); break;
+    case 18: cursor_doc_top(); break;
+    case 19: cursor_page_down(); break;
+    case 20: cursor_word_left(); break;
+    case 21: {
+        // The text area as the editor screen has it in font 0.
+        const settings_record& st = active_settings;
+        const text_area area = {(320 - (int64_t)st.screen_w * 6) / 2, (240 - (int64_t)st.screen_h * 10) / 2, 6, 10,
+                                st.screen_w, st.screen_h};
+        int x = int(rng() % 320);
+        int y = int(rng() % 240);
+        cursor_touch(x, y, area);
+        break;
+    }
+    case 22: mark_toggle(); break;
+    case 23: sel_copy(); break;
+    case 24: sel_cut(); break;
+    case 25: clip_paste(); break;
+    case 26: edit_reflow(); break;
+    case 27: history_break(); break; // a pause
+    default: break;                  // undo and redo: see below
+    }
+}
+
+TEST_F(HistoryRandomTest, UndoToTheStartAndRedoToTheEnd)
+{
+    std::mt19937 rng(4242);
+    for (int config = 0; config < 4; config++) {
+        SCOPED_TRACE("config " + std::to_string(config));
+        active_settings.wrap_mode = config & 1;
+        active_settings.move_on_text = (config >> 1) & 1;
+        active_settings.wrap_w = 12;
+        active_settings.screen_w = 20;
+        active_settings.screen_h = 8;
+        active_settings.expand_tab = config == 2;
+        active_settings.tab_stop = 3;
+        ed->max_lines = MAX_LINES;
+        ed->max_line_len = MAX_LINE_LEN;
+        doc_build({"the quick brown fox jumps over", "the lazy dog", "", "and then", "some more words here"});
+        if (active_settings.wrap_mode) {
+            for (int i = ed->line_count - 1; i >= 0; i--)
+                reflow_paragraph(i);
+        }
+        history_reset();
+        ed->cur_line = ed->cur_col = 0;
+        ed->top_line = ed->left_col = 0;
+        // Small limits, so that full lines and full tables come up often.
+        ed->max_lines = 40;
+        ed->max_line_len = 90;
+        const std::string start = doc_saved_form();
+        const std::vector<test_line> start_lines = doc_lines();
+        int undos_in_a_row = 0;
+        for (int step = 0; step < 5000; step++) {
+            std::string where = "step " + std::to_string(step);
+            unsigned r = rng() % 32;
+            if (r >= 28) {
+                // Undo, redo, or undo then redo, which must give the state as
+                // it was before the undo.
+                model_snapshot before = snapshot_take();
+                if (r == 28 || r == 29) {
+                    undos_in_a_row += history_undo();
+                } else if (r == 30) {
+                    history_redo();
+                } else if (history_undo()) {
+                    ASSERT_EQ(history_redo(), 1) << where;
+                    model_snapshot again = snapshot_take();
+                    before.doc_modified = again.doc_modified;
+                    ASSERT_EQ(again, before) << where;
+                }
+            } else {
+                // Now and then the memory runs out part way through an edit.
+                if (rng() % 40 == 0)
+                    lines_fail_after(int(rng() % 4));
+                random_step(rng);
+                lines_fail_after(-1);
+                undos_in_a_row = 0;
+            }
+            ASSERT_TRUE(model_consistent()) << where << snapshot_take();
+            ASSERT_EQ(history_lost(), 0) << where;
+        }
+        (void)undos_in_a_row;
+        model_snapshot end = snapshot_take();
+        int undone = 0;
+        while (history_undo()) {
+            undone++;
+            ASSERT_TRUE(model_consistent()) << "undo " << undone;
+        }
+        EXPECT_GT(undone, 100);
+        EXPECT_EQ(doc_saved_form(), start);
+        std::vector<test_line> now = doc_lines();
+        ASSERT_EQ(now.size(), start_lines.size());
+        for (size_t i = 0; i < now.size(); i++) {
+            EXPECT_EQ(now[i].text, start_lines[i].text) << "line " << i;
+            EXPECT_EQ(now[i].soft, start_lines[i].soft) << "line " << i;
+            EXPECT_EQ(now[i].hard, start_lines[i].hard) << "line " << i;
+        }
+        for (int i = 0; i < undone; i++)
+            ASSERT_EQ(history_redo(), 1) << "redo " << i;
+        model_snapshot back = snapshot_take();
+        back.doc_modified = end.doc_modified;
+        EXPECT_EQ(back, end);
+    }
+}
+
+} // namespace
