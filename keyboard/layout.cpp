@@ -14,9 +14,9 @@ const int osk_layout[OSK_MODES][3][3][4] = {
     {{{'^', 'A', 'B', 'C'}, {'\\', 'D', 'E', 'F'}, {'*', 'G', 'H', 'I'}},
      {{'_', 'J', 'K', 'L'}, {KEY_BACKSPACE, 'M', ' ', 'N'}, {'"', 'O', 'P', 'Q'}},
      {{'=', 'R', 'S', 'T'}, {';', 'U', 'V', 'W'}, {'/', 'X', 'Y', 'Z'}}},
-    // 2: digits and editing codes; 0x0E, 0x13 and 0x15..0x1D do nothing
-    {{{0, 0x15, 0, '1'}, {0x0E, 0x16, 0, '2'}, {KEY_CLEAR, 0x17, 0, '3'}},
-     {{KEY_TAB, 0x18, KEY_CLEAR, '4'}, {KEY_BACKSPACE, 0x19, ' ', '5'}, {0x13, 0x1A, KEY_ENTER, '6'}},
+    // 2: digits and editing codes; 0x0E, 0x13 and 0x19..0x1D do nothing
+    {{{0, KEY_UNDO, 0, '1'}, {0x0E, KEY_REDO, 0, '2'}, {KEY_CLEAR, KEY_FIND, 0, '3'}},
+     {{KEY_TAB, KEY_FIND_NEXT, KEY_CLEAR, '4'}, {KEY_BACKSPACE, 0x19, ' ', '5'}, {0x13, 0x1A, KEY_ENTER, '6'}},
      {{KEY_PAGE_UP, 0x1B, KEY_PAGE_DOWN, '7'}, {KEY_TOP, 0x1C, KEY_END, '8'}, {'.', 0x1D, '0', '9'}}},
     // 3: punctuation
     {{{',', '(', '.', ')'}, {'"', '<', '\'', '>'}, {'-', '[', '_', ']'}},
@@ -45,6 +45,24 @@ const int osk_layout[OSK_MODES][3][3][4] = {
 };
 
 #undef U2
+
+// Labels of the editing codes, as the skin shows them.
+static const struct {
+    int code;          // key code
+    const char* label; // at most four characters
+} code_labels[] = {
+    {KEY_BACKSPACE, "DEL"}, {KEY_TAB, "TAB"},        {KEY_CLEAR, "CLR"}, {KEY_ENTER, "ENT"},
+    {KEY_PAGE_UP, "PgUp"},  {KEY_PAGE_DOWN, "PgDn"}, {KEY_END, "End"},   {KEY_TOP, "Top"},
+    {KEY_UNDO, "Undo"},     {KEY_REDO, "Redo"},      {KEY_FIND, "Find"}, {KEY_FIND_NEXT, "Next"},
+};
+
+const char* osk_code_label(int code)
+{
+    for (const auto& c : code_labels)
+        if (c.code == code)
+            return c.label;
+    return nullptr;
+}
 
 int osk_x = 0;
 int osk_y = 0;

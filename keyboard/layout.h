@@ -16,6 +16,10 @@ const int KEY_PAGE_UP = 15;   // up one screen of rows
 const int KEY_PAGE_DOWN = 16; // down one screen of rows
 const int KEY_END = 17;       // end of the line
 const int KEY_TOP = 18;       // start of the text
+const int KEY_UNDO = 0x15;      // take back the last change
+const int KEY_REDO = 0x16;      // do again what undo took back
+const int KEY_FIND = 0x17;      // ask for a text and find it
+const int KEY_FIND_NEXT = 0x18; // find the last text again
 
 const int OSK_MODES = 6;  // three pages, each with and without shift
 const int OSK_SIZE = 150; // the keyboard square's side in pixels
@@ -24,6 +28,10 @@ const int OSK_CELL = 50;  // one of its 3 x 3 cells
 // Key codes by [mode][row][column][slot]; slot 0..3 = Y/top, A/left,
 // X/bottom, B/right.
 extern const int osk_layout[OSK_MODES][3][3][4];
+
+// What the keyboard's face shows for an editing code ("DEL", "Undo" ...);
+// null for characters and for codes no screen acts on.
+const char* osk_code_label(int code);
 
 // Keyboard state, kept for the whole run (hiding the keyboard keeps it).
 extern int osk_x; // keyboard square's top-left corner on the target

@@ -533,8 +533,7 @@ TEST(DefaultSkin, PicturesMatchTheLayout)
             for (int col = 0; col < 3; col++)
                 for (int slot = 0; slot < 4; slot++) {
                     int code = osk_layout[m][row][col][slot];
-                    bool shown = code == KEY_BACKSPACE || code == KEY_TAB || code == KEY_CLEAR ||
-                                 code == KEY_ENTER || (code >= KEY_PAGE_UP && code <= KEY_TOP) || code >= ' ';
+                    bool shown = osk_code_label(code) != nullptr || code >= ' ';
                     int bx = band_x[slot], by = band_y[slot];
                     EXPECT_EQ(has_ink(col * 50 + band_start[bx], row * 50 + band_start[by], band_size[bx],
                                       band_size[by]),

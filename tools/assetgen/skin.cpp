@@ -48,35 +48,7 @@ struct key_face {
 key_face face_of(int code)
 {
     key_face f{};
-    const char* label = nullptr;
-    switch (code) {
-    case KEY_BACKSPACE:
-        label = "DEL";
-        break;
-    case KEY_TAB:
-        label = "TAB";
-        break;
-    case KEY_CLEAR:
-        label = "CLR";
-        break;
-    case KEY_ENTER:
-        label = "ENT";
-        break;
-    case KEY_PAGE_UP:
-        label = "PgUp";
-        break;
-    case KEY_PAGE_DOWN:
-        label = "PgDn";
-        break;
-    case KEY_END:
-        label = "End";
-        break;
-    case KEY_TOP:
-        label = "Top";
-        break;
-    default:
-        break;
-    }
+    const char* label = osk_code_label(code);
     if (label) {
         std::strncpy(f.text, label, sizeof f.text - 1);
         f.is_code = 1;
@@ -160,16 +132,28 @@ void cell_keys(canvas& c, int mode, int row, int col, int x, int y, int size, in
             continue;
         int cx, cy;
         slot_centre(size, slot, &cx, &cy);
+        int w = f.is_space ? 8 * scale : canvas_text_width(f.text, SMALL_FONT, scale) + 1;
+        // A side label wider than half the key is drawn smaller on the
+        // enlarged sheet, so that it leaves room for the other side's.
+        int text_scale = scale;
+        if (!f.is_space && scale > 1 && (slot == 1 || slot == 3) && w > size / 2) {
+            text_scale = scale - 1;
+            w = canvas_text_width(f.text, SMALL_FONT, text_scale) + 1;
+        }
+        // A label wider than its side's third moves inward to stay on the key.
+        const int margin = 3 * scale + 2;
+        if (cx - w / 2 < margin)
+            cx = margin + w / 2;
+        if (cx + w / 2 > size - 1 - margin)
+            cx = size - 1 - margin - w / 2;
         cx += x;
         cy += y;
-        if (chip) {
-            int w = f.is_space ? 8 * scale : canvas_text_width(f.text, SMALL_FONT, scale) + 1;
+        if (chip)
             round_box(c, cx - w / 2 - 2, cy - 6 * scale, w + 4, 12 * scale, 2, *chip);
-        }
         if (f.is_space)
             space_mark(c, cx, cy, 8 * scale, scale, ink);
         else
-            centred_text(c, cx, cy, f.text, scale, f.is_code ? code_ink : ink, bold);
+            centred_text(c, cx, cy, f.text, text_scale, f.is_code ? code_ink : ink, bold);
     }
 }
 
