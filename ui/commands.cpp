@@ -5,6 +5,7 @@
 
 #include "app/app_exit.h"
 #include "editor/document.h"
+#include "editor/recovery.h"
 #include "editor/text_file.h"
 #include "input/pad.h"
 #include "settings/settings.h"
@@ -114,8 +115,10 @@ static save_outcome save_document()
         return SAVE_DECLINED;
     doc_is_new = 0;
     int r = text_save();
-    if (r == 0)
+    if (r == 0) {
         note_own_file();
+        recovery_remove();
+    }
     menu_notice(r == 0 ? "File saved !" : "Can't save file !", r == 0 ? notice_yellow() : notice_red());
     return r == 0 ? SAVE_WRITTEN : SAVE_FAILED;
 }
@@ -157,6 +160,7 @@ int cmd_load()
     int r = browse_file(1);
     if (r == 1) {
         note_own_file();
+        recovery_remove();
         menu_notice("File loaded !", notice_yellow());
         // What the load changed in the text, so that saving it is no surprise.
         static const char* const changed[] = {nullptr, "Long lines split !", "NUL bytes now spaces !",
@@ -176,6 +180,7 @@ int cmd_new()
     if (ask_save_changes()) {
         doc_new();
         own_file.known = 0;
+        recovery_remove();
     }
     return 0;
 }
@@ -187,8 +192,44 @@ int cmd_exit()
     backdrop();
     pad_input in;
     msg_box(MSG_X, MSG_Y, "Press X to exit !", nullptr, notice_red(), &in);
-    if (in.buttons & PAD_X)
+    if (in.buttons & PAD_X) {
+        recovery_remove();
         app_quit(0);
+    }
     pad_wait_release();
     return 0;
+}
+
+void cmd_recover()
+{
+    char path[PATH_SIZE];
+    if (recovery_path(path, PATH_SIZE, RECOVERY_NAME) != 0)
+        return;
+    recovery_tidy();
+    recovery_result r = recovery_check(path);
+    if (r == RECOVERY_NONE)
+        return;
+    if (r != RECOVERY_OK) {
+        // Kept aside rather than deleted: whatever it holds is not lost.
+        recovery_set_aside();
+        menu_notice("Recovery file damaged !", notice_red());
+        return;
+    }
+    backdrop();
+    pad_input in;
+    msg_box(MSG_X, MSG_Y, "Recover unsaved text ?", nullptr, notice_red(), &in);
+    pad_wait_release();
+    if (!(in.buttons & PAD_X)) {
+        recovery_remove();
+        return;
+    }
+    if (recovery_load(path) != RECOVERY_OK) {
+        recovery_set_aside();
+        menu_notice("Can't recover text !", notice_red());
+        return;
+    }
+    // The text came from the file it is named after: saving it back there
+    // needs no question.
+    if (!doc_is_new)
+        note_own_file();
 }

@@ -12,18 +12,24 @@
 #include "editor/cursor.h"
 #include "editor/document.h"
 #include "editor/edit.h"
+#include "editor/history.h"
 #include "editor/line_ops.h"
 #include "editor/lines.h"
+#include "editor/recovery.h"
+#include "editor/search.h"
 #include "editor/selection.h"
 #include "editor/wrap.h"
 #include "input/pad.h"
 #include "keyboard/layout.h"
 #include "platform/sys.h"
 #include "settings/settings.h"
+#include "ui/commands.h"
+#include "ui/find_prompt.h"
 #include "ui/help_viewer.h"
 #include "ui/main_menu.h"
 #include "ui/osk_draw.h"
 #include "ui/osk_overlay.h"
+#include "ui/widgets.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +44,9 @@ static const uint32_t LATE_POLL_US = 300000;
 static const uint32_t BLINK_MS = 500;
 // Longest status line: the screen's columns in the narrowest font.
 static const int STATUS_MAX = 64;
+// A pause this long ends a run of typing (or of backspace or delete): the
+// next key starts a new undo step.
+static const uint32_t RUN_PAUSE_MS = 1000;
 
 // What a button binding does.
 enum editor_action {
@@ -104,6 +113,7 @@ static struct {
     uint32_t last_time;    // time_us of the poll last acted on
     int fast_repeat;       // held buttons repeat every FAST_REPEAT_US
     osk_overlay keyboard;  // the keyboard, shown or not
+    uint32_t last_edit_ms; // sys_ticks of the last key of a typing run
 } loop;
 
 // Top-left pixel of the text area along one axis: the grid of `cells` cells
@@ -302,8 +312,40 @@ static void keep_cursor_clear_of_keyboard()
     ed->top_line = (int)(ed->cur_line - row);
 }
 
+// A notice over the editor screen, for one second.
+static void editor_notice(const char* text)
+{
+    draw_document();
+    msg_box(MSG_X, MSG_Y, text, nullptr, notice_red(), nullptr);
+}
+
+// Before an action: typing, backspace and delete go on with the current
+// undo step unless a pause came before them; anything else ends it.
+static void run_mark(int continues_run)
+{
+    uint32_t now = sys_ticks();
+    if (!continues_run || now - loop.last_edit_ms >= RUN_PAUSE_MS)
+        history_break();
+    if (continues_run)
+        loop.last_edit_ms = now;
+}
+
+// After an action: an edit too big to keep for undo is said so.
+static void lost_notice()
+{
+    if (history_lost())
+        editor_notice("Too big to undo !");
+}
+
+static void find_next()
+{
+    if (!search_next())
+        editor_notice("Not found !");
+}
+
 static void run_action(editor_action a)
 {
+    run_mark(a == ACT_BACKSPACE || a == ACT_SPACE || a == ACT_DELETE);
     switch (a) {
     case ACT_CURSOR_UP:
         cursor_up();
@@ -376,6 +418,7 @@ static void run_action(editor_action a)
         edit_reflow();
         break;
     }
+    lost_notice();
 }
 
 // The pad's bindings for the mask b: SELECT shows the keyboard, otherwise the
@@ -401,15 +444,19 @@ static void keyboard_act(int k)
 {
     if (osk_overlay_hide_key(loop.keyboard, k, loop.last_buttons))
         return;
+    if (osk_code_label(k) || k >= 32)
+        run_mark(k == KEY_BACKSPACE || k == KEY_TAB || k >= 32);
     switch (k) {
     case KEY_BACKSPACE:
         edit_backspace();
+        lost_notice();
         return;
     case KEY_TAB:
         edit_insert(KEY_TAB);
         return;
     case KEY_CLEAR:
         line_clear();
+        lost_notice();
         return;
     case KEY_ENTER:
         edit_newline();
@@ -426,19 +473,48 @@ static void keyboard_act(int k)
     case KEY_TOP:
         cursor_doc_top();
         return;
+    case KEY_UNDO:
+        history_undo();
+        return;
+    case KEY_REDO:
+        history_redo();
+        return;
+    case KEY_FIND_NEXT:
+        if (search_last[0]) {
+            find_next();
+            return;
+        }
+        // Nothing searched yet: ask, as find does.
+        [[fallthrough]];
+    case KEY_FIND:
+        if (find_prompt(draw_document))
+            find_next();
+        loop.last_buttons = 0;
+        return;
     default:
-        if (k >= 32) // a character, maybe a two-byte UTF-8 code
+        if (k >= 32) { // a character, maybe a two-byte UTF-8 code
             edit_insert(k);
+            lost_notice();
+        }
         return;
     }
+}
+
+// A key from the keyboard: a change of its page or shift ends a typing run.
+static void keyboard_key(int mode_before, int k)
+{
+    if (osk_mode != mode_before)
+        history_break();
+    keyboard_act(k);
 }
 
 // A poll that is due: to the keyboard while it is shown, else to the pad's bindings.
 static void pad_act(const pad_input& in)
 {
-    if (loop.keyboard.shown)
-        keyboard_act(osk_pad_key(in));
-    else
+    if (loop.keyboard.shown) {
+        int mode = osk_mode;
+        keyboard_key(mode, osk_pad_key(in));
+    } else
         button_act(in.buttons);
 }
 
@@ -447,10 +523,13 @@ static void pad_act(const pad_input& in)
 static void touch_act(const pad_input& in)
 {
     if (loop.keyboard.shown && osk_hit(in)) {
-        keyboard_act(osk_overlay_key(in));
+        int mode = osk_mode;
+        keyboard_key(mode, osk_overlay_key(in));
         return;
     }
     uint16_t g = in.gesture;
+    if (g & (SWIPE_UP | SWIPE_DOWN | SWIPE_LEFT | SWIPE_RIGHT | TOUCH_TAP))
+        history_break();
     if (g & SWIPE_UP)
         cursor_page_up();
     else if (g & SWIPE_DOWN)
@@ -501,6 +580,7 @@ static void editor_input()
             pad_act(in);
             return;
         }
+        recovery_idle(sys_ticks());
         pad_idle(rate - d);
     }
 }
@@ -510,6 +590,8 @@ void editor_loop()
     editor_init();
     palette_init();
     select_font(0);
+    cmd_backdrop(draw_menu);
+    cmd_recover();
     main_menu();
     loop.last_buttons = 0;
     loop.last_time = 0;

@@ -17,6 +17,8 @@ std::string osk_toggle()
 
 replay_result EditorE2E::run(const std::string& body)
 {
+    // Each run starts as after a clean exit (see ShellTest::run).
+    std::remove((dir + "/inkquill.rec").c_str());
     replay_result r = replay_run(dir, leave_menu() + body + "wait 5\n");
     EXPECT_EQ(r.status, 3) << "the script should run out; stderr: " << r.err;
     return r;

@@ -65,7 +65,7 @@ TEST_F(EditorKeyboard, EachKeyCodeActs)
         {"top", {KEY_TOP}, "zab cd\nef gh\nij kl\n"},
         {"top, then page down", {KEY_TOP, KEY_PAGE_DOWN}, "ab cd\nef gh\nzij kl\n"},
         {"top, then end", {KEY_TOP, KEY_END}, "ab cdz\nef gh\nij kl\n"},
-        {"codes 14 and 21 do nothing", {14, 21}, "ab cd\nef gh\nij klz\n"},
+        {"codes 14 and 25 do nothing", {14, 25}, "ab cd\nef gh\nij klz\n"},
         {"an accented letter is one Latin-1 byte", {0xC3A9}, "ab cd\nef gh\nij kl\xE9z\n"},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,8 @@
 // What only the application shell scenarios use.
 #include "tests/e2e/shell_support.h"
 
+#include <cstdio>
+
 std::string boot()
 {
     return "wait 200\n";
@@ -85,6 +87,10 @@ bool background_is(const shot_image& shot, const shot_image& picture)
 
 replay_result ShellTest::run(const std::string& script)
 {
+    // Each run starts as after a clean exit. A script that runs out ends
+    // the program without the Exit command, as a power cut would, and may
+    // leave a recovery file that would bring up its question.
+    std::remove((dir + "/inkquill.rec").c_str());
     return replay_run(dir, script);
 }
 
