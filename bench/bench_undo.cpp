@@ -143,8 +143,8 @@ int main(int argc, char** argv)
         double ratio = paste > 0 ? both / paste : 0;
         if (ratio > worst)
             worst = ratio;
-        printf("%s: paste %.1f us, undo + redo %.1f us, ratio %.3f\n", wrap ? "word wrap" : "no wrap", paste * 1e6,
-               both * 1e6, ratio);
+        printf("%s: paste %.1f us, undo + redo %.1f us, ratio %.3f\n", wrap ? "word wrap" : "no wrap",
+               paste * 1e6, both * 1e6, ratio);
     }
     printf("undo ratio (undo + redo against the paste, the worse of the two): %.3f (target <= 1.5)\n", worst);
     return 0;

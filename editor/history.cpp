@@ -76,10 +76,10 @@ static struct {
     int32_t end_col;
 } pending;
 
-static int depth = 0;            // nesting of history_begin
-static int lost = 0;             // an action could not be kept
-static uint32_t generation = 0;  // see history_generation
-static int allocs_left = -1;     // test hook: allocations still allowed
+static int depth = 0;           // nesting of history_begin
+static int lost = 0;            // an action could not be kept
+static uint32_t generation = 0; // see history_generation
+static int allocs_left = -1;    // test hook: allocations still allowed
 
 static void* h_alloc(size_t size)
 {
@@ -431,7 +431,8 @@ static void pending_close()
         return;
     }
     long shown_bytes = stretch_bytes(s.first, s.first + s.shown - 1);
-    long cost = (pending.held_bytes > shown_bytes ? pending.held_bytes : shown_bytes) + (long)sizeof(history_step);
+    long cost =
+        (pending.held_bytes > shown_bytes ? pending.held_bytes : shown_bytes) + (long)sizeof(history_step);
     int room = s.held > s.shown ? s.held : s.shown;
     drop_redo();
     if (cost > HISTORY_LIMIT || step_reserve(pending.step, room) || ring_reserve()) {
@@ -510,8 +511,8 @@ void history_begin(history_kind kind)
     if (++depth != 1)
         return;
     generation++;
-    bool run = pending.open && kind != HISTORY_OTHER && kind == pending.kind && ed->cur_line == pending.end_line &&
-               ed->cur_col == pending.end_col;
+    bool run = pending.open && kind != HISTORY_OTHER && kind == pending.kind &&
+               ed->cur_line == pending.end_line && ed->cur_col == pending.end_col;
     if (run) {
         int a, b;
         stretch_predict(kind, a, b);

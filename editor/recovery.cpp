@@ -527,7 +527,8 @@ void recovery_tidy()
         return;
     std::memcpy(tmp, path, n);
     std::memcpy(tmp + n, TMP_SUFFIX, sizeof TMP_SUFFIX);
-    if (recovery_check(path) == RECOVERY_NONE && recovery_check(tmp) == RECOVERY_OK && rename(tmp, path) == 0) {
+    if (recovery_check(path) == RECOVERY_NONE && recovery_check(tmp) == RECOVERY_OK &&
+        rename(tmp, path) == 0) {
         dir_sync_of(path);
         return;
     }

@@ -16,7 +16,9 @@ const int osk_layout[OSK_MODES][3][3][4] = {
      {{'=', 'R', 'S', 'T'}, {';', 'U', 'V', 'W'}, {'/', 'X', 'Y', 'Z'}}},
     // 2: digits and editing codes; 0x0E, 0x13 and 0x19..0x1D do nothing
     {{{0, KEY_UNDO, 0, '1'}, {0x0E, KEY_REDO, 0, '2'}, {KEY_CLEAR, KEY_FIND, 0, '3'}},
-     {{KEY_TAB, KEY_FIND_NEXT, KEY_CLEAR, '4'}, {KEY_BACKSPACE, 0x19, ' ', '5'}, {0x13, 0x1A, KEY_ENTER, '6'}},
+     {{KEY_TAB, KEY_FIND_NEXT, KEY_CLEAR, '4'},
+      {KEY_BACKSPACE, 0x19, ' ', '5'},
+      {0x13, 0x1A, KEY_ENTER, '6'}},
      {{KEY_PAGE_UP, 0x1B, KEY_PAGE_DOWN, '7'}, {KEY_TOP, 0x1C, KEY_END, '8'}, {'.', 0x1D, '0', '9'}}},
     // 3: punctuation
     {{{',', '(', '.', ')'}, {'"', '<', '\'', '>'}, {'-', '[', '_', ']'}},

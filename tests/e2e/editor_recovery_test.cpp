@@ -16,7 +16,7 @@
 namespace {
 
 class EditorRecovery : public EditorE2E {
-protected:
+  protected:
     std::string at(const std::string& name) const
     {
         return dir + "/" + name;
@@ -90,7 +90,8 @@ TEST_F(EditorRecovery, TextTypedBeforeAKillComesBack)
     replay_result r = replay_run(dir, second);
     EXPECT_EQ(r.status, 3);
     std::string why;
-    EXPECT_TRUE(text_shown(shot_read(at("question.png")), 150, 60, "Recover unsaved text ?", RED, &why)) << why;
+    EXPECT_TRUE(text_shown(shot_read(at("question.png")), 150, 60, "Recover unsaved text ?", RED, &why))
+        << why;
     EXPECT_EQ(file_read(at("recovered.txt")), "kept through a power cut\n");
     EXPECT_TRUE(file_exists(at("inkquill.rec"))) << "still unsaved: the file stays";
 }
@@ -129,7 +130,8 @@ TEST_F(EditorRecovery, EveryTruncatedFileIsRefusedAndKeptAside)
         replay_result r = replay_run(dir, "wait 100\nshot refused.png\nwait 1100\ndump d.txt\nwait 10\n");
         ASSERT_EQ(r.status, 3) << r.err;
         std::string why;
-        EXPECT_TRUE(text_shown(shot_read(at("refused.png")), 150, 60, "Recovery file damaged !", RED, &why)) << why;
+        EXPECT_TRUE(text_shown(shot_read(at("refused.png")), 150, 60, "Recovery file damaged !", RED, &why))
+            << why;
         EXPECT_EQ(file_read(at("d.txt")), "\n") << "nothing loaded";
         EXPECT_FALSE(file_exists(at("inkquill.rec")));
         EXPECT_EQ(file_read(at("inkquill.rec.bad")), whole.substr(0, n));

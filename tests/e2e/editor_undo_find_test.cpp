@@ -12,7 +12,7 @@
 namespace {
 
 class EditorUndoFind : public EditorE2E {
-protected:
+  protected:
     // Runs body (the keyboard shown first) with dumps named in it; returns
     // them in order.
     std::vector<std::string> dumps(const std::string& body, const std::vector<std::string>& names)
@@ -55,7 +55,8 @@ TEST_F(EditorUndoFind, UndoAndRedoByPadStepByStep)
     s += osk_key(KEY_REDO, t);
     s += dump("6.txt"); // nothing more to redo
     EXPECT_EQ(dumps(s, {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt", "6.txt"}),
-              (std::vector<std::string>{"one two\n", "\n", "\n", "one two\n", "one two three\n", "one two three\n"}));
+              (std::vector<std::string>{"one two\n", "\n", "\n", "one two\n", "one two three\n",
+                                        "one two three\n"}));
 }
 
 TEST_F(EditorUndoFind, WhatEndsATypingRun)
@@ -70,7 +71,8 @@ TEST_F(EditorUndoFind, WhatEndsATypingRun)
         {"typing on: one step", "", "\n"},
         {"a pause of a second", PAUSE, "ab\n"},
         {"a change of keyboard page", tap("L") + tap("L") + tap("L"), "ab\n"},
-        {"a cursor move (a tap on the text, where the cursor is)", pen_tap(cell_x(2) + 3, cell_y(0) + 5), "ab\n"},
+        {"a cursor move (a tap on the text, where the cursor is)", pen_tap(cell_x(2) + 3, cell_y(0) + 5),
+         "ab\n"},
         {"backspace is a step of its own", osk_key(KEY_BACKSPACE, small), "a\n"},
     };
     for (const run_case& c : cases) {
@@ -99,7 +101,7 @@ TEST_F(EditorUndoFind, UndoRedoFindAndNextByTouch)
     osk_typist t = typist();
     std::string s = osk_type("cat dog cat", t);
     s += osk_key(KEY_TOP, t); // leaves the digit page up
-    s += key_tap(0, 0, 1); // undo
+    s += key_tap(0, 0, 1);    // undo
     s += dump("undone.txt");
     s += key_tap(0, 1, 1); // redo
     s += dump("redone.txt");

@@ -30,39 +30,93 @@ using HistoryRandomTest = ModelTest;
 void random_step(std::mt19937& rng)
 {
     switch (rng() % 32) {
-    case 0: case 1: case 2: case 3: case 4: edit_insert('a' + int(rng() % 26)); break;
-    case 5: edit_insert(' '); break;
-    case 6: edit_insert(9); break;
-    case 7: edit_insert(0xC3A9); break;
-    case 8: case 9: edit_backspace(); break;
-    case 10: edit_delete(); break;
-    case 11: edit_newline(); break;
-    case 12: line_clear(); break;
-    case 13: cursor_up(); break;
-    case 14: cursor_down(); break;
-    case 15: cursor_left(); break;
-    case 16: cursor_right(); break;
-    case 17: cursor_line_end(); break;
-    case 18: cursor_doc_top(); break;
-    case 19: cursor_page_down(); break;
-    case 20: cursor_word_left(); break;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        edit_insert('a' + int(rng() % 26));
+        break;
+    case 5:
+        edit_insert(' ');
+        break;
+    case 6:
+        edit_insert(9);
+        break;
+    case 7:
+        edit_insert(0xC3A9);
+        break;
+    case 8:
+    case 9:
+        edit_backspace();
+        break;
+    case 10:
+        edit_delete();
+        break;
+    case 11:
+        edit_newline();
+        break;
+    case 12:
+        line_clear();
+        break;
+    case 13:
+        cursor_up();
+        break;
+    case 14:
+        cursor_down();
+        break;
+    case 15:
+        cursor_left();
+        break;
+    case 16:
+        cursor_right();
+        break;
+    case 17:
+        cursor_line_end();
+        break;
+    case 18:
+        cursor_doc_top();
+        break;
+    case 19:
+        cursor_page_down();
+        break;
+    case 20:
+        cursor_word_left();
+        break;
     case 21: {
         // The text area as the editor screen has it in font 0.
         const settings_record& st = active_settings;
-        const text_area area = {(320 - (int64_t)st.screen_w * 6) / 2, (240 - (int64_t)st.screen_h * 10) / 2, 6, 10,
-                                st.screen_w, st.screen_h};
+        const text_area area = {(320 - (int64_t)st.screen_w * 6) / 2,
+                                (240 - (int64_t)st.screen_h * 10) / 2,
+                                6,
+                                10,
+                                st.screen_w,
+                                st.screen_h};
         int x = int(rng() % 320);
         int y = int(rng() % 240);
         cursor_touch(x, y, area);
         break;
     }
-    case 22: mark_toggle(); break;
-    case 23: sel_copy(); break;
-    case 24: sel_cut(); break;
-    case 25: clip_paste(); break;
-    case 26: edit_reflow(); break;
-    case 27: history_break(); break; // a pause
-    default: break;                  // undo and redo: see below
+    case 22:
+        mark_toggle();
+        break;
+    case 23:
+        sel_copy();
+        break;
+    case 24:
+        sel_cut();
+        break;
+    case 25:
+        clip_paste();
+        break;
+    case 26:
+        edit_reflow();
+        break;
+    case 27:
+        history_break();
+        break; // a pause
+    default:
+        break; // undo and redo: see below
     }
 }
 

@@ -89,6 +89,7 @@ TEST_F(HistoryTest, BreaksAndCursorMovesEndARun)
         void (*between)(); // what happens between "ab" and "cd"
         const char* after_one_undo;
     };
+    // clang-format off
     const run_case cases[] = {
         {"a break (pause, page change)", [] { history_break(); }, "ab"},
         {"a cursor move away and back", [] { cursor_left(); cursor_right(); history_break(); }, "ab"},
@@ -96,6 +97,7 @@ TEST_F(HistoryTest, BreaksAndCursorMovesEndARun)
         {"nothing: one run", [] {}, ""},
         {"backspace: another kind", [] { edit_backspace(); }, "a"},
     };
+    // clang-format on
     for (const run_case& c : cases) {
         SCOPED_TRACE(c.name);
         doc_build({""});
@@ -112,8 +114,8 @@ TEST_F(HistoryTest, BreaksAndCursorMovesEndARun)
 struct step_case {
     const char* name;
     std::vector<test_line> doc;
-    int line, col;  // cursor before
-    int mark_line;  // -1: no mark; else the mark is set here and the cursor moved to (line, col)
+    int line, col; // cursor before
+    int mark_line; // -1: no mark; else the mark is set here and the cursor moved to (line, col)
     int mark_col;
     int wrap;       // wrap_mode
     void (*prep)(); // made ready before the step (not part of it), or null
@@ -122,6 +124,7 @@ struct step_case {
 
 TEST_F(HistoryTest, UndoAndRedoRestoreEachCommandExactly)
 {
+    // clang-format off
     const std::vector<test_line> para = {
         {"the quick", true}, {"brown fox", true}, {"jumps over", true}, {"the lazy", true}, {"dog", false},
         {"next one", false}, {"", false}, {"last line", false}};
@@ -153,6 +156,7 @@ TEST_F(HistoryTest, UndoAndRedoRestoreEachCommandExactly)
          [] { active_settings.expand_tab = 1; active_settings.tab_stop = 4; }, [] { edit_insert(9); }},
         {"typing beyond the text", para, 6, 7, -1, 0, 0, [] { ed->cur_col = 7; }, [] { edit_insert('q'); }},
     };
+    // clang-format on
     for (const step_case& c : cases) {
         SCOPED_TRACE(c.name);
         active_settings.wrap_mode = c.wrap;

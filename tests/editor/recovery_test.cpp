@@ -38,9 +38,9 @@ class RecoveryTest : public ModelTest {
     std::string rec; // the recovery file's path
 };
 
-const std::vector<test_line> sample = {
-    {"first line", false}, {"a wrapped", true}, {"paragraph", true, true}, {"goes on", false},
-    {"", false},           {"caf\xE9 \xA3", false}, {"\tlast", false}};
+const std::vector<test_line> sample = {{"first line", false}, {"a wrapped", true}, {"paragraph", true, true},
+                                       {"goes on", false},    {"", false},         {"caf\xE9 \xA3", false},
+                                       {"\tlast", false}};
 
 void build_sample()
 {
@@ -313,8 +313,8 @@ TEST_F(RecoveryTest, AWholeTemporaryFileLeftBehindIsKeptOnlyWhenNothingElseIs)
     const std::string tmp = rec + ".tmp";
     struct tidy_case {
         const char* name;
-        bool rec_there;   // inkquill.rec exists
-        std::string left; // what the temporary file holds
+        bool rec_there;    // inkquill.rec exists
+        std::string left;  // what the temporary file holds
         std::string after; // inkquill.rec afterwards ("" none)
     };
     const tidy_case cases[] = {

@@ -21,14 +21,15 @@ using SearchTest = ModelTest;
 
 struct find_case {
     const char* name;
-    const char* text;   // searched for
-    int line, col;      // from
-    int found_line;     // -1: not found
+    const char* text; // searched for
+    int line, col;    // from
+    int found_line;   // -1: not found
     int found_col;
 };
 
 TEST_F(SearchTest, FindsTheNextMatchInOrder)
 {
+    // clang-format off
     const std::vector<test_line> doc = {
         {"the quick", true},  {"brown fox", true}, {"jumps over", false}, {"The end", false},
         {"abcdefghij", true, true}, {"klm", false}, {"caf\xE9 \xC0 la", false}, {"Stra\xDF" "e \xD7", false},
@@ -53,6 +54,7 @@ TEST_F(SearchTest, FindsTheNextMatchInOrder)
         {"not there", "zebra", 3, 2, -1, 0},
         {"empty text", "", 0, 0, -1, 0},
     };
+    // clang-format on
     doc_build_lines(doc);
     for (const find_case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -65,8 +65,13 @@ TEST(HelpText, GuideCoversTheDesktopKeysAndEveryScreen)
                             "inkquill.cfg",
                             "txt/",
                             "L+MENU",
-                            "R+MENU", "undo", "redo", "find next",
-                            "Not found !", "inkquill.rec", "Recover unsaved text"};
+                            "R+MENU",
+                            "undo",
+                            "redo",
+                            "find next",
+                            "Not found !",
+                            "inkquill.rec",
+                            "Recover unsaved text"};
     for (const char* n : needed)
         EXPECT_NE(text.find(n), std::string::npos) << n;
 }
