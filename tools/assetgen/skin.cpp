@@ -142,9 +142,9 @@ void cell_keys(canvas& c, int mode, int row, int col, int x, int y, int size, in
         }
         // A label wider than its side's third moves inward to stay on the key.
         const int margin = 3 * scale + 2;
-        if (cx - w / 2 < margin)
+        if (w > size / 3 && cx - w / 2 < margin)
             cx = margin + w / 2;
-        if (cx + w / 2 > size - 1 - margin)
+        if (w > size / 3 && cx + w / 2 > size - 1 - margin)
             cx = size - 1 - margin - w / 2;
         cx += x;
         cy += y;
