@@ -270,6 +270,14 @@ static void drop_all()
     pending_drop();
 }
 
+// Drops the oldest steps that can be undone until bytes more fit beside the
+// rest: what the step being built holds counts against the bound too.
+static void make_room(long bytes)
+{
+    while (done > 0 && total_bytes + bytes > HISTORY_LIMIT)
+        drop_oldest();
+}
+
 // The action under way cannot be undone: nothing before it can be either.
 static void lose()
 {
@@ -370,10 +378,12 @@ static void pending_start(history_kind kind)
 {
     int a, b;
     stretch_predict(kind, a, b);
-    if (stretch_bytes(a, b) > HISTORY_LIMIT) {
+    long bytes = stretch_bytes(a, b);
+    if (bytes > HISTORY_LIMIT) {
         lose();
         return;
     }
+    make_room(bytes);
     pending.step.held = 0;
     pending.step.first = a;
     pending.held_bytes = 0;
@@ -399,6 +409,7 @@ static int pending_widen(int a, int b)
     long more = (a < s.first ? stretch_bytes(a, s.first - 1) : 0) + (b >= end ? stretch_bytes(end, b) : 0);
     if (pending.held_bytes + more > HISTORY_LIMIT)
         return 1;
+    make_room(pending.held_bytes + more);
     if (b >= end && hold_lines(s.held, end, b))
         return 1;
     if (a < s.first) {
@@ -603,5 +614,5 @@ int history_redo_count()
 
 long history_bytes()
 {
-    return total_bytes;
+    return total_bytes + (pending.open ? pending.held_bytes : 0);
 }

@@ -48,7 +48,7 @@ int history_lost();
 uint32_t history_generation();
 
 // For tests and benchmarks: steps that can be undone, steps that can be
-// redone, bytes held.
+// redone, bytes held (the step being built included).
 int history_undo_count();
 int history_redo_count();
 long history_bytes();

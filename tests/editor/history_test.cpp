@@ -290,6 +290,7 @@ TEST_F(HistoryTest, TheOldestStepsGoFirstToStayWithinTheBound)
     for (int i = 0; i < 120; i++) {
         place(i, 0);
         line_clear();
+        ASSERT_LE(history_bytes(), HISTORY_LIMIT) << "with the step being built, after clear " << i;
     }
     history_break();
     EXPECT_LE(history_bytes(), HISTORY_LIMIT);
