@@ -1,7 +1,7 @@
 // The recovery file end to end: typed text survives the process being killed
 // once the recovery pause has passed; the start-up question, each answer;
-// every truncation of the file refused cleanly and kept aside; save and Exit
-// take the file away.
+// every truncation of the file refused cleanly and kept aside; save, New and
+// Exit take the file away.
 #include "tests/e2e/editor_e2e.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +138,7 @@ TEST_F(EditorRecovery, EveryTruncatedFileIsRefusedAndKeptAside)
     }
 }
 
-TEST_F(EditorRecovery, SaveAndExitTakeTheFileAway)
+TEST_F(EditorRecovery, SaveNewAndExitTakeTheFileAway)
 {
     // Recovered, then saved from the main menu (New, Load, Save: two down).
     leave_a_recovery_file("to be saved");
@@ -151,6 +151,19 @@ TEST_F(EditorRecovery, SaveAndExitTakeTheFileAway)
     replay_result saved = replay_run(dir, s);
     EXPECT_EQ(saved.status, 3);
     EXPECT_EQ(file_read(at("txt/newfile.txt")), "to be saved\n");
+    EXPECT_FALSE(file_exists(at("inkquill.rec")));
+
+    // Recovered, then New with the changes dropped (B).
+    leave_a_recovery_file("to be dropped by New");
+    s = "wait 100\n";
+    s += tap("X");
+    s += "wait 100\n";
+    s += tap("X", 20, 100); // New is the item selected at start
+    s += tap("B", 20, 100);
+    s += "dump new.txt\nwait 10\n";
+    replay_result renewed = replay_run(dir, s);
+    EXPECT_EQ(renewed.status, 3);
+    EXPECT_EQ(file_read(at("new.txt")), "\n");
     EXPECT_FALSE(file_exists(at("inkquill.rec")));
 
     // Recovered, then Exit with the changes dropped (B), confirmed with X.
