@@ -206,8 +206,8 @@ static history_view view_get()
     return v;
 }
 
-// Puts the view back exactly; only when the settings changed since and the
-// cursor would lie outside the text area do the clamps run.
+// Puts the view back exactly as it was (a command may leave the cursor
+// outside the view, as delete without word wrap does; the next move mends it).
 static void view_put(const history_view& v)
 {
     ed->cur_line = v.cur_line;
@@ -222,13 +222,6 @@ static void view_put(const history_view& v)
     ed->sel_end_line = v.sel_end_line;
     ed->sel_end_col = v.sel_end_col;
     ed->cursor_moved = 1;
-    long row = (long)ed->cur_line - ed->top_line;
-    long col = (long)ed->cur_col - ed->left_col;
-    if (ed->cur_line >= ed->line_count || row < 0 || row >= active_settings.screen_h || col < 0 ||
-        col >= active_settings.screen_w) {
-        view_fix_column(0);
-        view_fix_row();
-    }
 }
 
 static void pending_drop()

@@ -200,4 +200,85 @@ TEST_F(HistoryRandomTest, UndoToTheStartAndRedoToTheEnd)
     }
 }
 
+// Every single step, undone at once and redone, gives exactly the state
+// before and after it: the stretch each command keeps must hold everything it
+// changed, whatever the paragraph shapes (narrow widths, so that cuts inside
+// words, runs of blanks and one-letter pieces come up often).
+TEST_F(HistoryRandomTest, EachStepUndoesAndRedoesExactly)
+{
+    std::mt19937 rng(777);
+    const char letters[] = "ab cd  ef\tghijklmnop q";
+    for (int round = 0; round < 60; round++) {
+        active_settings.wrap_mode = round % 5 != 0;
+        active_settings.wrap_w = 1 + int(rng() % 14);
+        active_settings.move_on_text = round % 2;
+        active_settings.screen_w = 20;
+        active_settings.screen_h = 8;
+        active_settings.expand_tab = 0;
+        ed->max_lines = MAX_LINES;
+        ed->max_line_len = MAX_LINE_LEN;
+        std::vector<std::string> lines;
+        for (int i = 0; i < 4; i++) {
+            std::string t;
+            for (int k = int(rng() % 60); k > 0; k--)
+                t += letters[rng() % (sizeof letters - 1)];
+            lines.push_back(t);
+        }
+        doc_build(lines);
+        if (active_settings.wrap_mode) {
+            for (int i = ed->line_count - 1; i >= 0; i--)
+                reflow_paragraph(i);
+        }
+        history_reset();
+        // A table a little larger than the document: full now and then.
+        ed->max_lines = ed->line_count + 20;
+        ed->max_line_len = 120;
+        for (int step = 0; step < 300; step++) {
+            std::string where = "round " + std::to_string(round) + " step " + std::to_string(step);
+            // Somewhere in the document, now and then with the mark set.
+            ed->cur_line = int(rng() % unsigned(ed->line_count));
+            ed->cur_col = int(rng() % unsigned(line_len(ed->cur_line) + 2));
+            view_fix_column(1);
+            view_fix_row();
+            if (rng() % 8 == 0) {
+                mark_toggle();
+                for (int n = int(rng() % 30); n > 0; n--)
+                    cursor_right();
+            }
+            history_break();
+            int before_steps = history_undo_count();
+            model_snapshot before = snapshot_take();
+            unsigned r = rng() % 10;
+            if (r < 4)
+                edit_insert(letters[rng() % (sizeof letters - 1)]);
+            else if (r == 4)
+                edit_backspace();
+            else if (r == 5)
+                edit_delete();
+            else if (r == 6)
+                edit_newline();
+            else if (r == 7)
+                clip_paste();
+            else if (r == 8)
+                sel_cut();
+            else
+                edit_reflow();
+            history_break();
+            model_snapshot after = snapshot_take();
+            if (history_undo_count() == before_steps)
+                continue; // nothing changed
+            ASSERT_EQ(history_undo(), 1) << where;
+            model_snapshot undone = snapshot_take();
+            undone.doc_modified = before.doc_modified;
+            undone.clip = before.clip;
+            ASSERT_EQ(undone, before) << where << "\nafter:\n" << after;
+            ASSERT_EQ(history_redo(), 1) << where;
+            model_snapshot redone = snapshot_take();
+            redone.doc_modified = after.doc_modified;
+            ASSERT_EQ(redone, after) << where;
+            ASSERT_TRUE(model_consistent()) << where;
+        }
+    }
+}
+
 } // namespace
