@@ -373,7 +373,7 @@ static recovery_result body_read(int fd, const rec_header& h, int build, char* n
             return RECOVERY_DAMAGED;
         int flags = head[0];
         uint32_t len = head[1] | (uint32_t)head[2] << 8;
-        bool flags_ok = flags == 0 || flags == LINE_SOFT_WRAP || flags == (LINE_SOFT_WRAP | LINE_HARD_CUT);
+        bool flags_ok = flags == 0 || flags == LINE_SOFT_WRAP;
         if (!flags_ok || len > (uint32_t)MAX_LINE_LEN || rd_get(line_buf, len))
             return RECOVERY_DAMAGED;
         line_buf[len] = 0;

@@ -53,16 +53,6 @@ static bool soft_break(int i)
     return rec && (rec->flags & LINE_SOFT_WRAP) && i + 1 < ed->line_count;
 }
 
-// Characters a soft break after line i stands for: a space, or none where
-// the break was cut inside a word; 0 at a line end.
-static int joint_len(int i)
-{
-    const text_line* rec = line_get(i);
-    if (!soft_break(i))
-        return 0;
-    return (rec->flags & LINE_HARD_CUT) ? 0 : 1;
-}
-
 static int text_len(const text_line* rec)
 {
     return rec && rec->text ? rec->len : 0;
@@ -74,18 +64,16 @@ static bool match_at(int l, int k)
 {
     const text_line* rec = line_get(l);
     int len = text_len(rec);
-    int joint = joint_len(l);
     for (int j = 0; j < needle_len; j++) {
-        while (k >= len + joint) {
+        while (k >= len) {
             if (!soft_break(l))
                 return false;
             l++;
             k = 0;
             rec = line_get(l);
             len = text_len(rec);
-            joint = joint_len(l);
         }
-        unsigned char c = k < len ? (unsigned char)rec->text[k] : ' ';
+        unsigned char c = (unsigned char)rec->text[k];
         if (fold_table[c] != needle[j])
             return false;
         k++;
@@ -103,16 +91,15 @@ static bool match_inside(const unsigned char* t)
 }
 
 // The first start in [from, to) of line l where the text matches; -1 none.
-// Starts run up to the line's length plus its soft break's space. A start
-// whose window runs past the line's end can match only across a soft break.
+// A start whose window runs past the line's end can match only across a
+// soft break.
 static int scan_line(int l, int from, int to)
 {
     const text_line* rec = ed->lines[l];
     int len = rec && rec->text ? rec->len : 0;
     bool soft = rec && (rec->flags & LINE_SOFT_WRAP) && l + 1 < ed->line_count;
-    int end = soft && !(rec->flags & LINE_HARD_CUT) ? len + 1 : len;
-    if (to > end)
-        to = end;
+    if (to > len)
+        to = len;
     if (from < 0)
         from = 0;
     if (from >= to)
@@ -158,11 +145,9 @@ static int scan_line(int l, int from, int to)
     }
     if (!soft)
         return -1;
-    for (; i < to; i++) {
-        unsigned char c = i < len ? t[i] : ' ';
-        if (fold_table[c] == needle[0] && match_at(l, i))
+    for (; i < to; i++)
+        if (fold_table[t[i]] == needle[0] && match_at(l, i))
             return i;
-    }
     return -1;
 }
 

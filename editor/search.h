@@ -1,7 +1,7 @@
 // Finding text in the document: letters match whatever their case (ASCII and
 // Latin-1), a match may run across the soft breaks of a paragraph (a soft
-// break reads as it is saved: one space, or nothing at a cut inside a word)
-// but never across a line end.
+// break stands for nothing: the blanks there end the line before it) but
+// never across a line end.
 #pragma once
 
 // Characters a search text may hold (as many as a file name).

@@ -190,7 +190,6 @@ TEST_F(HistoryRandomTest, UndoToTheStartAndRedoToTheEnd)
         for (size_t i = 0; i < now.size(); i++) {
             EXPECT_EQ(now[i].text, start_lines[i].text) << "line " << i;
             EXPECT_EQ(now[i].soft, start_lines[i].soft) << "line " << i;
-            EXPECT_EQ(now[i].hard, start_lines[i].hard) << "line " << i;
         }
         for (int i = 0; i < undone; i++)
             ASSERT_EQ(history_redo(), 1) << "redo " << i;

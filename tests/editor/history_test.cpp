@@ -126,14 +126,14 @@ TEST_F(HistoryTest, UndoAndRedoRestoreEachCommandExactly)
 {
     // clang-format off
     const std::vector<test_line> para = {
-        {"the quick", true}, {"brown fox", true}, {"jumps over", true}, {"the lazy", true}, {"dog", false},
+        {"the quick ", true}, {"brown fox ", true}, {"jumps over ", true}, {"the lazy ", true}, {"dog", false},
         {"next one", false}, {"", false}, {"last line", false}};
-    const std::vector<test_line> hard = {{"abcdefghij", true, true}, {"klmnop", false}, {"zz", false}};
+    const std::vector<test_line> hard = {{"abcdefghij", true}, {"klmnop", false}, {"zz", false}};
     // A short piece before a long word: a space typed into the word pulls
     // its first part up into the piece above.
-    const std::vector<test_line> short_piece = {{"zz", false}, {"ab", true}, {"cdefghijk", false}, {"yy", false}};
+    const std::vector<test_line> short_piece = {{"zz", false}, {"ab ", true}, {"cdefghijk", false}, {"yy", false}};
     // Two paragraphs; the first one's soft break deleted joins them.
-    const std::vector<test_line> two = {{"aaa", true}, {"bbb", false}, {"ccc", true}, {"ddd", false}, {"e", false}};
+    const std::vector<test_line> two = {{"aaa ", true}, {"bbb", false}, {"ccc ", true}, {"ddd", false}, {"e", false}};
     const step_case cases[] = {
         {"typing re-wraps the paragraph", para, 1, 3, -1, 0, 1, nullptr, [] { type("xxxxxx yy"); }},
         {"backspace at a piece start", para, 2, 0, -1, 0, 1, nullptr, [] { edit_backspace(); }},

@@ -38,8 +38,8 @@ class RecoveryTest : public ModelTest {
     std::string rec; // the recovery file's path
 };
 
-const std::vector<test_line> sample = {{"first line", false}, {"a wrapped", true}, {"paragraph", true, true},
-                                       {"goes on", false},    {"", false},         {"caf\xE9 \xA3", false},
+const std::vector<test_line> sample = {{"first line", false}, {"a wrapped ", true}, {"paragraph ", true},
+                                       {"goes on", false},    {"", false},          {"caf\xE9 \xA3", false},
                                        {"\tlast", false}};
 
 void build_sample()
@@ -64,7 +64,6 @@ TEST_F(RecoveryTest, KeepsLinesSoftBreaksCursorAndName)
     for (size_t i = 0; i < got.size(); i++) {
         EXPECT_EQ(got[i].text, sample[i].text) << i;
         EXPECT_EQ(got[i].soft, sample[i].soft) << i;
-        EXPECT_EQ(got[i].hard, sample[i].hard) << i;
     }
     EXPECT_EQ(ed->cur_line, 3);
     EXPECT_EQ(ed->cur_col, 4);
@@ -214,7 +213,7 @@ TEST_F(RecoveryTest, ForeignFilesAreRefusedEvenWithGoodSums)
         {"empty", ""},
         {"a good frame", framed(name + line_rec(0, "ok"), 1)},
         {"unknown flags", framed(name + line_rec(4, "ok"), 1)},
-        {"a cut without a soft break", framed(name + line_rec(2, "ok"), 1)},
+        {"a flag lines do not have", framed(name + line_rec(2, "ok"), 1)},
         {"a NUL inside a line", framed(name + line_rec(0, std::string("o\0k", 3)), 1)},
         {"fewer lines than counted", framed(name + line_rec(0, "ok"), 2)},
         {"more lines than counted", framed(name + line_rec(0, "ok") + line_rec(0, "no"), 1)},

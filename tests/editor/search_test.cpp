@@ -31,17 +31,17 @@ TEST_F(SearchTest, FindsTheNextMatchInOrder)
 {
     // clang-format off
     const std::vector<test_line> doc = {
-        {"the quick", true},  {"brown fox", true}, {"jumps over", false}, {"The end", false},
-        {"abcdefghij", true, true}, {"klm", false}, {"caf\xE9 \xC0 la", false}, {"Stra\xDF" "e \xD7", false},
+        {"the quick ", true},  {"brown fox ", true}, {"jumps over", false}, {"The end", false},
+        {"abcdefghij", true}, {"klm", false}, {"caf\xE9 \xC0 la", false}, {"Stra\xDF" "e \xD7", false},
         {"", false},          {"last dog", false}};
     const find_case cases[] = {
         {"after the cursor", "the", 0, 0, 3, 0},
         {"wraps around to the top", "quick", 5, 0, 0, 4},
         {"a match at the cursor only on wrapping round", "quick", 0, 4, 0, 4},
         {"case does not matter", "bROWN", 0, 0, 1, 0},
-        {"across a soft break (a space)", "fox jumps", 0, 0, 1, 6},
-        {"starting at a soft break's space", " jumps", 0, 0, 1, 9},
-        {"across a cut inside a word (nothing)", "ijklm", 0, 0, 4, 8},
+        {"across a soft break after a blank", "fox jumps", 0, 0, 1, 6},
+        {"starting at the blank before a soft break", " jumps", 0, 0, 1, 9},
+        {"across a soft break inside a word", "ijklm", 0, 0, 4, 8},
         {"never across a line end", "over the", 0, 0, -1, 0},
         {"Latin-1 capitals match small letters", "CAF\xC9 \xE0", 0, 0, 6, 0},
         {"sharp s has no capital", "STRASSE", 0, 0, -1, 0},
@@ -113,10 +113,6 @@ plain_doc plain_read()
             at.push_back({i, k});
         }
         bool soft = line_soft(i) && i + 1 < ed->line_count;
-        if (soft && !line_hard_cut(i)) {
-            text += ' ';
-            at.push_back({i, int(t.size())});
-        }
         if (!soft) {
             d.paragraphs.push_back(text);
             d.where.push_back(at);
@@ -172,7 +168,7 @@ TEST_F(SearchTest, TheFastScanFindsWhatAPlainOneFinds)
             for (int k = 0; k < len; k++)
                 t += alphabet[rng() % (sizeof alphabet - 1)];
             bool soft = rng() % 2;
-            doc.push_back({t, soft, soft && rng() % 3 == 0});
+            doc.push_back({t, soft});
         }
         doc_build_lines(doc);
         plain_doc d = plain_read();
