@@ -1,0 +1,121 @@
+// Undo and redo under edit sequences: each input byte is one command (the
+// edits, cursor moves, the mark, copy, cut, paste, the reflow, a pause that
+// ends a typing run, undo and redo). Then undoing everything must give the
+// document byte for byte as it began, and redoing everything the document
+// as it ended. The first two bytes choose the settings.
+#include "fuzz/fuzz_support.h"
+
+#include "editor/clipboard.h"
+#include "editor/cursor.h"
+#include "editor/edit.h"
+#include "editor/history.h"
+#include "editor/line_ops.h"
+#include "editor/lines.h"
+#include "editor/selection.h"
+#include "editor/text_file.h"
+#include "editor/wrap.h"
+#include "settings/settings.h"
+
+#include <string>
+
+static void step(uint8_t b)
+{
+    static const char typed[] = {'a', 'b', ' ', '\t', '\xe9', 'c', '.', ' '};
+    switch (b % 20) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        edit_insert((unsigned char)typed[b % 8]);
+        break;
+    case 4:
+        edit_backspace();
+        break;
+    case 5:
+        edit_delete();
+        break;
+    case 6:
+        edit_newline();
+        break;
+    case 7:
+        line_clear();
+        break;
+    case 8:
+        if (b & 0x80)
+            cursor_left();
+        else
+            cursor_right();
+        break;
+    case 9:
+        if (b & 0x80)
+            cursor_up();
+        else
+            cursor_down();
+        break;
+    case 10:
+        if (b & 0x80)
+            cursor_doc_top();
+        else
+            cursor_line_end();
+        break;
+    case 11:
+        mark_toggle();
+        break;
+    case 12:
+        sel_copy();
+        break;
+    case 13:
+        sel_cut();
+        break;
+    case 14:
+        clip_paste();
+        break;
+    case 15:
+        edit_reflow();
+        break;
+    case 16:
+        history_break();
+        break;
+    case 17:
+    case 18:
+        history_undo();
+        break;
+    default:
+        history_redo();
+        break;
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2 || size > 4096)
+        return 0;
+    fuzz_model_reset();
+    clip_clear();
+    active_settings.wrap_mode = data[0] & 1;
+    active_settings.expand_tab = (data[0] >> 1) & 1;
+    active_settings.tab_stop = 1 + ((data[0] >> 2) & 3);
+    active_settings.move_on_text = (data[0] >> 4) & 1;
+    active_settings.screen_h = 1 + ((data[0] >> 5) & 7);
+    active_settings.wrap_w = 1 + data[1] % 24;
+    const std::string start = fuzz_dir() + "/undo0.txt", end = fuzz_dir() + "/undo1.txt",
+                      now = fuzz_dir() + "/undo2.txt";
+    fuzz_check(text_dump(start.c_str()) == 0, "saving the empty document");
+    for (size_t i = 2; i < size; i++) {
+        step(data[i]);
+        fuzz_check(ed->line_count >= 1 && ed->line_count <= ed->max_lines, "line count within bounds");
+        fuzz_check(ed->cur_line >= 0 && ed->cur_line < ed->line_count, "cursor line inside the document");
+        fuzz_check(history_lost() == 0, "small edits are always kept");
+    }
+    fuzz_check(text_dump(end.c_str()) == 0, "saving the edited document");
+    int undone = 0;
+    while (history_undo())
+        undone++;
+    fuzz_check(text_dump(now.c_str()) == 0, "saving the undone document");
+    fuzz_check(fuzz_read(now) == fuzz_read(start), "undo to the start gives the start");
+    for (int i = 0; i < undone; i++)
+        fuzz_check(history_redo() == 1, "every undone step redoes");
+    fuzz_check(text_dump(now.c_str()) == 0, "saving the redone document");
+    fuzz_check(fuzz_read(now) == fuzz_read(end), "redo to the end gives the end");
+    return 0;
+}
