@@ -77,6 +77,7 @@ static struct {
 } pending;
 
 static int depth = 0;           // nesting of history_begin
+static long drops = 0;          // steps dropped for room since the last reset
 static int lost = 0;            // an action could not be kept
 static uint32_t generation = 0; // see history_generation
 static int allocs_left = -1;    // test hook: allocations still allowed
@@ -244,6 +245,7 @@ static void drop_redo()
 
 static void drop_oldest()
 {
+    drops++;
     total_bytes -= step_at(0).cost;
     step_free(step_at(0));
     ring_head = (ring_head + 1) % ring_cap;
@@ -498,6 +500,7 @@ static void modified_update()
 void history_reset()
 {
     drop_all();
+    drops = 0;
     saved_at = -1;
     lost = 0;
     generation++;
@@ -603,6 +606,11 @@ int history_undo_count()
 int history_redo_count()
 {
     return ring_count - done;
+}
+
+long history_dropped()
+{
+    return drops;
 }
 
 long history_bytes()

@@ -52,6 +52,8 @@ uint32_t history_generation();
 int history_undo_count();
 int history_redo_count();
 long history_bytes();
+// Steps dropped to stay within HISTORY_LIMIT since the last reset.
+long history_dropped();
 // Test hook: the next n allocations of the history succeed, all later ones
 // fail; a negative n makes them all succeed again.
 void history_fail_after(int n);

@@ -1,8 +1,10 @@
 // Undo and redo under edit sequences: each input byte is one command (the
 // edits, cursor moves, the mark, copy, cut, paste, the reflow, a pause that
 // ends a typing run, undo and redo). Then undoing everything must give the
-// document byte for byte as it began, and redoing everything the document
-// as it ended. The first two bytes choose the settings.
+// document byte for byte as it began (unless pastes grew it so far that the
+// oldest steps had to go to keep the bound, or a paste was too big to keep),
+// and redoing everything the document as it ended. The first two bytes
+// choose the settings.
 #include "fuzz/fuzz_support.h"
 
 #include "editor/clipboard.h"
@@ -101,18 +103,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string start = fuzz_dir() + "/undo0.txt", end = fuzz_dir() + "/undo1.txt",
                       now = fuzz_dir() + "/undo2.txt";
     fuzz_check(text_dump(start.c_str()) == 0, "saving the empty document");
+    bool lost = false; // an action too big to keep emptied the history
     for (size_t i = 2; i < size; i++) {
         step(data[i]);
         fuzz_check(ed->line_count >= 1 && ed->line_count <= ed->max_lines, "line count within bounds");
         fuzz_check(ed->cur_line >= 0 && ed->cur_line < ed->line_count, "cursor line inside the document");
-        fuzz_check(history_lost() == 0, "small edits are always kept");
+        if (history_lost()) {
+            lost = true;
+            fuzz_check(history_undo_count() == 0 && history_redo_count() == 0,
+                       "nothing kept after a lost action");
+        }
     }
     fuzz_check(text_dump(end.c_str()) == 0, "saving the edited document");
     int undone = 0;
     while (history_undo())
         undone++;
     fuzz_check(text_dump(now.c_str()) == 0, "saving the undone document");
-    fuzz_check(fuzz_read(now) == fuzz_read(start), "undo to the start gives the start");
+    if (!lost && history_dropped() == 0)
+        fuzz_check(fuzz_read(now) == fuzz_read(start), "undo to the start gives the start");
+    else
+        fuzz_check(history_bytes() <= HISTORY_LIMIT, "steps were dropped only to keep the bound");
     for (int i = 0; i < undone; i++)
         fuzz_check(history_redo() == 1, "every undone step redoes");
     fuzz_check(text_dump(now.c_str()) == 0, "saving the redone document");

@@ -294,6 +294,7 @@ TEST_F(HistoryTest, TheOldestStepsGoFirstToStayWithinTheBound)
     }
     history_break();
     EXPECT_LE(history_bytes(), HISTORY_LIMIT);
+    EXPECT_GT(history_dropped(), 0);
     int kept = history_undo_count();
     EXPECT_GT(kept, 30);
     EXPECT_LT(kept, 120);
