@@ -42,8 +42,24 @@ struct history_view {
     int32_t sel_end_col;
 };
 
-// One step: a stretch of lines starting at `first`.
+// A held line while a step's lines are packed.
+struct held_line {
+    uint32_t off;    // its characters in the pool
+    uint16_t len;    // number of characters
+    uint8_t flags;   // the line's flags
+    uint8_t present; // 0: a slot without a record
+};
+
+// One step: a stretch of lines starting at `first`. Until its first undo
+// the held lines are packed (a header each, the characters in one pool), so
+// that taking them costs a copy and no allocation per line; the first undo
+// turns them into records, and from then on undo and redo only swap them.
 struct history_step {
+    held_line* packed;   // the packed lines; null once they are records
+    int32_t packed_cap;  // room in packed
+    char* pool;          // their characters
+    uint32_t pool_used;  // bytes of pool in use
+    uint32_t pool_cap;   // room in pool
     text_line** lines;   // the held records; a null entry is a slot without one
     int32_t cap;         // room in lines
     int32_t first;       // first line of the stretch
@@ -122,51 +138,67 @@ static void record_free(text_line* rec)
     free(rec);
 }
 
-// An exact copy of a line's record (null for a slot without one). Returns 0,
-// or 1 when memory runs out.
-static int record_copy(const text_line* src, text_line** out)
-{
-    *out = nullptr;
-    if (!src)
-        return 0;
-    text_line* rec = static_cast<text_line*>(h_alloc(sizeof(text_line)));
-    if (!rec)
-        return 1;
-    int len = src->text ? src->len : 0;
-    rec->text = static_cast<char*>(h_alloc(size_t(len) + 1));
-    if (!rec->text) {
-        free(rec);
-        return 1;
-    }
-    if (len)
-        memcpy(rec->text, src->text, size_t(len));
-    rec->text[len] = 0;
-    rec->len = uint16_t(len);
-    rec->cap = uint16_t(len);
-    rec->flags = src->flags;
-    *out = rec;
-    return 0;
-}
-
-// Whether two records read as the same line (a missing record is an empty
-// line without flags).
-static bool same_line(const text_line* a, const text_line* b)
-{
-    int la = a && a->text ? a->len : 0;
-    int lb = b && b->text ? b->len : 0;
-    int fa = a ? a->flags : 0;
-    int fb = b ? b->flags : 0;
-    return la == lb && fa == fb && (la == 0 || memcmp(a->text, b->text, size_t(la)) == 0);
-}
-
 static void step_free(history_step& s)
 {
-    for (int i = 0; i < s.held; i++)
-        record_free(s.lines[i]);
+    if (!s.packed)
+        for (int i = 0; i < s.held; i++)
+            record_free(s.lines[i]);
     free(s.lines);
+    free(s.packed);
+    free(s.pool);
     s.lines = nullptr;
     s.cap = 0;
+    s.packed = nullptr;
+    s.packed_cap = 0;
+    s.pool = nullptr;
+    s.pool_used = s.pool_cap = 0;
     s.held = 0;
+}
+
+// Whether held line i of a packed step reads as the document's record.
+static bool same_packed(const history_step& s, int i, const text_line* b)
+{
+    const held_line& h = s.packed[i];
+    int lb = b && b->text ? b->len : 0;
+    int fb = b ? b->flags : 0;
+    int fa = h.present ? h.flags : 0;
+    return h.len == lb && fa == fb && (lb == 0 || memcmp(s.pool + h.off, b->text, size_t(lb)) == 0);
+}
+
+// Turns a packed step's lines into records. Returns 0, or 1 when memory
+// runs out (the step is then as it was).
+static int step_unpack(history_step& s)
+{
+    if (!s.packed)
+        return 0;
+    for (int i = 0; i < s.held; i++) {
+        const held_line& h = s.packed[i];
+        s.lines[i] = nullptr;
+        if (!h.present)
+            continue;
+        text_line* rec = static_cast<text_line*>(h_alloc(sizeof(text_line)));
+        char* text = rec ? static_cast<char*>(h_alloc(size_t(h.len) + 1)) : nullptr;
+        if (!text) {
+            free(rec);
+            for (int j = 0; j < i; j++)
+                record_free(s.lines[j]);
+            return 1;
+        }
+        if (h.len)
+            memcpy(text, s.pool + h.off, h.len);
+        text[h.len] = 0;
+        rec->text = text;
+        rec->len = rec->cap = h.len;
+        rec->flags = h.flags;
+        s.lines[i] = rec;
+    }
+    free(s.packed);
+    free(s.pool);
+    s.packed = nullptr;
+    s.packed_cap = 0;
+    s.pool = nullptr;
+    s.pool_used = s.pool_cap = 0;
+    return 0;
 }
 
 // Makes room for n held lines. Returns 0, or 1 when memory runs out.
@@ -344,28 +376,53 @@ static long stretch_bytes(int a, int b)
     return n;
 }
 
-// Copies lines a .. b of the document into the held lines at index `at`,
-// moving the held lines from there on up. Returns 0, or 1 when memory runs
-// out (the held lines are then as they were).
-static int hold_lines(int at, int a, int b)
+// Copies lines a .. b of the document into the packed held lines at index
+// `at`, moving the held lines from there on up; bytes is what they cost.
+// Returns 0, or 1 when memory runs out (the held lines are then as they
+// were).
+static int hold_lines(int at, int a, int b, long bytes)
 {
     history_step& s = pending.step;
     int n = b - a + 1;
     if (n <= 0)
         return 0;
-    if (step_reserve(s, s.held + n))
-        return 1;
-    memmove(s.lines + at + n, s.lines + at, size_t(s.held - at) * sizeof(text_line*));
-    for (int i = 0; i < n; i++) {
-        if (record_copy(line_get(a + i), &s.lines[at + i])) {
-            for (int j = 0; j < i; j++)
-                record_free(s.lines[at + j]);
-            memmove(s.lines + at, s.lines + at + n, size_t(s.held - at) * sizeof(text_line*));
+    uint32_t chars = 0;
+    for (int i = a; i <= b; i++)
+        chars += uint32_t(line_len(i));
+    if (s.held + n > s.packed_cap) {
+        int cap = s.packed_cap ? s.packed_cap : 64;
+        while (cap < s.held + n)
+            cap *= 2;
+        void* grown = h_realloc(s.packed, size_t(cap) * sizeof(held_line));
+        if (!grown)
             return 1;
-        }
+        s.packed = static_cast<held_line*>(grown);
+        s.packed_cap = cap;
+    }
+    if (s.pool_used + chars > s.pool_cap || !s.pool) {
+        uint32_t cap = s.pool_cap ? s.pool_cap : 4096;
+        while (cap < s.pool_used + chars)
+            cap *= 2;
+        void* grown = h_realloc(s.pool, cap);
+        if (!grown)
+            return 1;
+        s.pool = static_cast<char*>(grown);
+        s.pool_cap = cap;
+    }
+    memmove(s.packed + at + n, s.packed + at, size_t(s.held - at) * sizeof(held_line));
+    for (int i = 0; i < n; i++) {
+        const text_line* src = line_get(a + i);
+        held_line& h = s.packed[at + i];
+        h.present = src != nullptr;
+        h.flags = src ? src->flags : 0;
+        h.len = uint16_t(src && src->text ? src->len : 0);
+        h.off = s.pool_used;
+        if (h.len)
+            memcpy(s.pool + s.pool_used, src->text, h.len);
+        s.pool_used += h.len;
     }
     s.held += n;
-    pending.held_bytes += stretch_bytes(a, b);
+    pending.held_bytes += bytes;
     return 0;
 }
 
@@ -385,7 +442,7 @@ static void pending_start(history_kind kind)
     pending.base_count = ed->line_count;
     pending.kind = kind;
     pending.step.before = view_get();
-    if (hold_lines(0, a, b)) {
+    if (hold_lines(0, a, b, bytes)) {
         pending_drop();
         lose();
         return;
@@ -401,14 +458,15 @@ static int pending_widen(int a, int b)
     history_step& s = pending.step;
     int shown = s.held + ed->line_count - pending.base_count;
     int end = s.first + shown; // first line after the stretch
-    long more = (a < s.first ? stretch_bytes(a, s.first - 1) : 0) + (b >= end ? stretch_bytes(end, b) : 0);
-    if (pending.held_bytes + more > HISTORY_LIMIT)
+    long front = a < s.first ? stretch_bytes(a, s.first - 1) : 0;
+    long back = b >= end ? stretch_bytes(end, b) : 0;
+    if (pending.held_bytes + front + back > HISTORY_LIMIT)
         return 1;
-    make_room(pending.held_bytes + more);
-    if (b >= end && hold_lines(s.held, end, b))
+    make_room(pending.held_bytes + front + back);
+    if (b >= end && hold_lines(s.held, end, b, back))
         return 1;
     if (a < s.first) {
-        if (hold_lines(0, a, s.first - 1))
+        if (hold_lines(0, a, s.first - 1, front))
             return 1;
         s.first = a;
     }
@@ -431,7 +489,7 @@ static void pending_close()
     }
     bool changed = s.shown != s.held;
     for (int i = 0; !changed && i < s.held; i++)
-        changed = !same_line(s.lines[i], line_get(s.first + i));
+        changed = !same_packed(s, i, line_get(s.first + i));
     if (!changed) {
         pending_drop();
         return;
@@ -452,6 +510,10 @@ static void pending_close()
     s.after = view_get();
     pending.step.lines = nullptr;
     pending.step.cap = 0;
+    pending.step.packed = nullptr;
+    pending.step.packed_cap = 0;
+    pending.step.pool = nullptr;
+    pending.step.pool_used = pending.step.pool_cap = 0;
     pending.step.held = 0;
     pending.open = 0;
     pending.held_bytes = 0;
@@ -557,6 +619,8 @@ int history_undo()
         history_reset();
         return 0;
     }
+    if (step_unpack(s))
+        return 0; // no memory to put the lines back: try again later
     s.after = view_get();
     step_swap(s);
     view_put(s.before);
