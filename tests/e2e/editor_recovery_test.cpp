@@ -8,7 +8,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,25 +38,6 @@ class EditorRecovery : public EditorE2E {
 
 const unsigned RED = 0xFF0000;
 
-// Starts inkquill-replay on script in dir without waiting for it.
-pid_t replay_start(const std::string& dir, const std::string& script)
-{
-    if (!file_write(dir + "/script.txt", script))
-        return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0)
-            _exit(126);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        alarm(120);
-        execl(IQ_REPLAY_BIN, IQ_REPLAY_BIN, "script.txt", (char*)nullptr);
-        _exit(127);
-    }
-    return pid;
-}
-
 TEST_F(EditorRecovery, TextTypedBeforeAKillComesBack)
 {
     config(plain_config);
@@ -69,7 +49,7 @@ TEST_F(EditorRecovery, TextTypedBeforeAKillComesBack)
     s += "wait 2000\n";
     for (int i = 0; i < 200; i++)
         s += "wait 1000000\n";
-    pid_t pid = replay_start(dir, s);
+    pid_t pid = replay_spawn(dir, s);
     ASSERT_GT(pid, 0);
     bool written = false;
     for (int i = 0; i < 600 && !written; i++) {

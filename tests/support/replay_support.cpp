@@ -96,6 +96,29 @@ static void keep_run(const std::string& dir, const replay_result& r)
     file_write(to + "/.status", std::to_string(r.status) + "\n");
 }
 
+int replay_spawn(const std::string& dir, const std::string& script)
+{
+    if (!file_write(dir + "/script.txt", script))
+        return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0)
+            _exit(126);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        alarm(120);
+        std::vector<std::string> words = replay_command();
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
 replay_result replay_run(const std::string& dir, const std::string& script)
 {
     replay_result r{-1, "", "", ""};

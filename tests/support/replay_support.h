@@ -21,6 +21,10 @@ struct replay_result {
 // Writes script into dir/script.txt, removes an old replay.log, and runs
 // inkquill-replay script.txt in dir with a time limit of 60 s.
 replay_result replay_run(const std::string& dir, const std::string& script);
+// Writes script into dir/script.txt and starts inkquill-replay on it in dir
+// (its output discarded, a time limit of 120 s) without waiting: for tests
+// that kill it. Returns the process id, or -1.
+int replay_spawn(const std::string& dir, const std::string& script);
 
 // A PNG file read back as 8-bit RGB.
 struct shot_image {
