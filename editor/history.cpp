@@ -29,17 +29,8 @@ static const long BLOCK_OVERHEAD = 16;
 
 // The cursor, view and selection a step puts back.
 struct history_view {
-    int32_t cur_line;       // cursor line
-    int32_t cur_col;        // cursor column
-    int32_t top_line;       // first line shown
-    int32_t left_col;       // first column shown
-    int32_t want_col;       // desired column for vertical moves
-    uint8_t at_line_end;    // the cursor sits at the line end on purpose
-    int32_t sel_active;     // the mark is set
-    int32_t sel_start_line; // selection as it was
-    int32_t sel_start_col;
-    int32_t sel_end_line;
-    int32_t sel_end_col;
+    view_state view; // cursor and view
+    sel_state sel;   // mark and selection
 };
 
 // A held line while a step's lines are packed.
@@ -225,17 +216,8 @@ static history_step& step_at(int i)
 static history_view view_get()
 {
     history_view v;
-    v.cur_line = ed->cur_line;
-    v.cur_col = ed->cur_col;
-    v.top_line = ed->top_line;
-    v.left_col = ed->left_col;
-    v.want_col = ed->want_col;
-    v.at_line_end = ed->at_line_end;
-    v.sel_active = ed->sel_active;
-    v.sel_start_line = ed->sel_start_line;
-    v.sel_start_col = ed->sel_start_col;
-    v.sel_end_line = ed->sel_end_line;
-    v.sel_end_col = ed->sel_end_col;
+    v.view = view_state_get();
+    v.sel = sel_state_get();
     return v;
 }
 
@@ -243,17 +225,8 @@ static history_view view_get()
 // outside the view, as delete without word wrap does; the next move mends it).
 static void view_put(const history_view& v)
 {
-    ed->cur_line = v.cur_line;
-    ed->cur_col = v.cur_col;
-    ed->top_line = v.top_line;
-    ed->left_col = v.left_col;
-    ed->want_col = v.want_col;
-    ed->at_line_end = v.at_line_end;
-    ed->sel_active = v.sel_active;
-    ed->sel_start_line = v.sel_start_line;
-    ed->sel_start_col = v.sel_start_col;
-    ed->sel_end_line = v.sel_end_line;
-    ed->sel_end_col = v.sel_end_col;
+    view_state_put(v.view);
+    sel_state_put(v.sel);
     ed->cursor_moved = 1;
 }
 

@@ -282,6 +282,26 @@ void view_state_put(const view_state& v)
     ed->at_line_end = v.at_line_end;
 }
 
+sel_state sel_state_get()
+{
+    sel_state s;
+    s.sel_active = ed->sel_active;
+    s.sel_start_line = ed->sel_start_line;
+    s.sel_start_col = ed->sel_start_col;
+    s.sel_end_line = ed->sel_end_line;
+    s.sel_end_col = ed->sel_end_col;
+    return s;
+}
+
+void sel_state_put(const sel_state& s)
+{
+    ed->sel_active = s.sel_active;
+    ed->sel_start_line = s.sel_start_line;
+    ed->sel_start_col = s.sel_start_col;
+    ed->sel_end_line = s.sel_end_line;
+    ed->sel_end_col = s.sel_end_col;
+}
+
 void view_clamp_column(view_state& v, int cursor_len, int update_want)
 {
     int screen_w = active_settings.screen_w;

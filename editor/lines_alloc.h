@@ -61,6 +61,18 @@ struct view_state {
 };
 view_state view_state_get();
 void view_state_put(const view_state& v);
+
+// The mark and the selection, kept and put back beside a view_state by the
+// history and by a failed load.
+struct sel_state {
+    int32_t sel_active;     // the mark is set
+    int32_t sel_start_line; // selection start
+    int32_t sel_start_col;
+    int32_t sel_end_line; // selection end
+    int32_t sel_end_col;
+};
+sel_state sel_state_get();
+void sel_state_put(const sel_state& s);
 // view_fix_column on v, the cursor line being cursor_len characters long.
 void view_clamp_column(view_state& v, int cursor_len, int update_want);
 // view_fix_row on v for a document of line_count lines.

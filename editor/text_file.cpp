@@ -36,26 +36,15 @@ static const int IO_SIZE = 0x10000;
 static char io_buffer[IO_SIZE];             // raw bytes read, or bytes waiting to be written
 static char load_buffer[LOAD_LINE_MAX + 1]; // the line being built, then its terminator
 
-// The old document, kept aside while a load builds the new one. The view,
-// cursor and selection fields carry the names of the editing state's, so that
-// copy_kept_fields can copy them either way.
+// The old document, kept aside while a load builds the new one.
 struct load_backup {
-    text_line** lines;  // the old records, line 0 first
-    int32_t line_count; // number of old lines
-    int32_t top_line;   // view and cursor as they were
-    int32_t left_col;
-    int32_t cur_line;
-    int32_t cur_col;
-    uint8_t blink_on;
-    uint8_t cursor_moved;
-    uint8_t at_line_end;
-    int32_t want_col;
-    int32_t sel_start_col; // selection as it was
-    int32_t sel_start_line;
-    int32_t sel_end_col;
-    int32_t sel_end_line;
-    int32_t sel_active;
-    int doc_modified; // the flag as it was
+    text_line** lines;    // the old records, line 0 first
+    int32_t line_count;   // number of old lines
+    view_state view;      // view and cursor as they were
+    sel_state sel;        // selection as it was
+    uint8_t blink_on;     // cursor blink phase
+    uint8_t cursor_moved; // the cursor-moved flag
+    int doc_modified;     // the flag as it was
 };
 
 // Progress of one load.
@@ -83,26 +72,6 @@ struct save_job {
 
 static save_job out;
 
-// The view, cursor and selection fields a failed load puts back: the one
-// list of them, used to take the backup (into load_backup) and to restore it
-// (into the editing state).
-template <typename To, typename From> static void copy_kept_fields(To& to, const From& from)
-{
-    to.top_line = from.top_line;
-    to.left_col = from.left_col;
-    to.cur_line = from.cur_line;
-    to.cur_col = from.cur_col;
-    to.blink_on = from.blink_on;
-    to.cursor_moved = from.cursor_moved;
-    to.at_line_end = from.at_line_end;
-    to.want_col = from.want_col;
-    to.sel_start_col = from.sel_start_col;
-    to.sel_start_line = from.sel_start_line;
-    to.sel_end_col = from.sel_end_col;
-    to.sel_end_line = from.sel_end_line;
-    to.sel_active = from.sel_active;
-}
-
 // Moves the document's records out of the table. 1 when memory runs out
 // (then nothing changed).
 static int backup_take()
@@ -117,7 +86,10 @@ static int backup_take()
     }
     backup.lines = saved;
     backup.line_count = n;
-    copy_kept_fields(backup, *ed);
+    backup.view = view_state_get();
+    backup.sel = sel_state_get();
+    backup.blink_on = ed->blink_on;
+    backup.cursor_moved = ed->cursor_moved;
     backup.doc_modified = doc_modified;
     ed->line_count = 0;
     return 0;
@@ -135,7 +107,10 @@ static void backup_restore()
     lines_free(backup.lines);
     backup.lines = nullptr;
     ed->line_count = backup.line_count;
-    copy_kept_fields(*ed, backup);
+    view_state_put(backup.view);
+    sel_state_put(backup.sel);
+    ed->blink_on = backup.blink_on;
+    ed->cursor_moved = backup.cursor_moved;
     doc_modified = backup.doc_modified;
 }
 
