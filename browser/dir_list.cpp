@@ -1,50 +1,16 @@
-// Directory listing and ordering for the file browser and the skin scan.
-// Names compare by a key with ASCII letters upper-cased and the second byte
-// of a Shift JIS pair left alone; bytes compare as signed values.
+// Directory listing and ordering for the file browser: directories before
+// files, each by the name order of util/name_order.
 #include "browser/dir_list.h"
 
-#include "util/path.h"
+#include "util/name_order.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <sys/stat.h>
-
-// Room for a listed directory's path (the browser keeps it within 512 bytes)
-// and a name of up to 255 bytes.
-static const int ENTRY_PATH_SIZE = 1024;
 
 dir_table entry_table;
 int browse_mode = 1;
-
-unsigned char dir_entry_type(const char* dir, const char* name, unsigned char reported)
-{
-    if (reported != DT_UNKNOWN)
-        return reported;
-    // Some file systems leave the type to the caller. lstat, so that a link
-    // to a directory stays a link (a file here), as where the type is reported.
-    char path[ENTRY_PATH_SIZE];
-    struct stat st;
-    if (path_join(path, sizeof path, dir, name) != 0 || lstat(path, &st) != 0)
-        return DT_UNKNOWN;
-    if (S_ISDIR(st.st_mode))
-        return DT_DIR;
-    if (S_ISLNK(st.st_mode))
-        return DT_LNK;
-    if (S_ISREG(st.st_mode))
-        return DT_REG;
-    return DT_UNKNOWN;
-}
-
-unsigned char dir_link_type(const char* dir, const char* name)
-{
-    char path[ENTRY_PATH_SIZE];
-    struct stat st;
-    if (path_join(path, sizeof path, dir, name) == 0 && stat(path, &st) == 0 && S_ISDIR(st.st_mode))
-        return DT_DIR;
-    return DT_REG;
-}
 
 void list_directory(const char* path)
 {
@@ -92,45 +58,14 @@ void list_directory(const char* path)
 
 void fold_name(const dir_entry* entry, char* out)
 {
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(entry->name);
-    size_t len = strnlen(entry->name, ENTRY_NAME_SIZE - 1);
-    size_t i = 0;
-    while (i <= len) {
-        unsigned char c = b[i];
-        if ((c >= 0xE0 && c <= 0xEF) || (c >= 0x81 && c <= 0x9F)) {
-            // A Shift JIS lead byte: its pair stays as it is. A lead byte
-            // just before the terminator copies the terminator with it.
-            out[i] = (char)c;
-            out[i + 1] = (char)b[i + 1];
-            i += 2;
-        } else {
-            out[i] = (char)(c >= 'a' && c <= 'z' ? c - 32 : c);
-            i++;
-        }
-    }
-}
-
-// A key byte as a signed 8-bit value, the same wherever plain char is unsigned.
-static int signed_byte(char c)
-{
-    int v = (unsigned char)c;
-    return v >= 0x80 ? v - 256 : v;
+    name_key(entry->name, out, ENTRY_NAME_SIZE);
 }
 
 bool entry_before(const dir_entry* a, const dir_entry* p)
 {
     if (a->type != p->type)
         return a->type == ENTRY_DIR;
-    char ka[ENTRY_KEY_SIZE];
-    char kp[ENTRY_KEY_SIZE];
-    fold_name(a, ka);
-    fold_name(p, kp);
-    for (size_t i = 0;; i++) {
-        if (ka[i] != kp[i])
-            return signed_byte(ka[i]) < signed_byte(kp[i]);
-        if (ka[i] == 0)
-            return false;
-    }
+    return name_before(a->name, p->name);
 }
 
 static void swap_entries(dir_entry** base, int i, int j)

@@ -1,7 +1,8 @@
 // Directory listing and ordering: reads one directory into the shared entry
 // table (".." first, then directories, then files, each by name without
-// regard to ASCII case). The keyboard skin scan shares the table and the sort.
+// regard to ASCII case).
 #pragma once
+#include "util/dir_type.h"
 
 const int ENTRY_MAX = 2048;        // listing size, ".." included
 const int ENTRY_NAME_SIZE = 257;   // 255 name bytes, the appended '/', the zero
@@ -14,7 +15,7 @@ struct dir_entry {
     char name[ENTRY_NAME_SIZE]; // zero-terminated; directories end in '/'
 };
 
-// The one listing shared by the browser and the skin scan.
+// The one listing of the browser.
 struct dir_table {
     dir_entry slots[ENTRY_MAX];  // storage, in the order entries were read
     dir_entry* order[ENTRY_MAX]; // display order, permuted by the sort
@@ -34,10 +35,3 @@ void sort_entries(dir_entry** base, int lo, int hi);
 bool entry_before(const dir_entry* a, const dir_entry* p);
 // Writes the comparison key of the entry's name into out (ENTRY_KEY_SIZE bytes).
 void fold_name(const dir_entry* entry, char* out);
-// The entry type for the listing: the type readdir reported, or when it
-// reported none (DT_UNKNOWN), the type lstat finds for dir/name.
-unsigned char dir_entry_type(const char* dir, const char* name, unsigned char reported);
-// What the browser lists a link as: a directory when it leads to one (by
-// stat), else a file, a broken link included, so that links sort with what
-// they point to.
-unsigned char dir_link_type(const char* dir, const char* name);

@@ -1,5 +1,5 @@
-// The six keyboard layouts and the keyboard's state. Each layout is 3 x 3
-// cells of four slots: Y/top, A/left, X/bottom, B/right.
+// The six keyboard layouts and the labels of the editing codes. Each layout
+// is 3 x 3 cells of four slots: Y/top, A/left, X/bottom, B/right.
 #include "keyboard/layout.h"
 
 // Latin-1 letters typed from the keyboard, as their packed UTF-8 pairs.
@@ -64,20 +64,4 @@ const char* osk_code_label(int code)
         if (c.code == code)
             return c.label;
     return nullptr;
-}
-
-int osk_x = 0;
-int osk_y = 0;
-int osk_page = 0;
-int osk_shift = 0;
-int osk_mode = 0;
-int osk_col = 1;
-int osk_row = 1;
-uint32_t osk_latch = 0;
-
-void osk_set_page_shift(int page, int shift)
-{
-    osk_page = page;
-    osk_shift = shift;
-    osk_mode = (osk_shift + 2 * osk_page) % OSK_MODES;
 }

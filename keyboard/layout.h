@@ -1,7 +1,6 @@
-// On-screen keyboard model: the key codes, the six layouts and the keyboard
-// state shared by the overlay that maps input to keys and its drawing.
+// On-screen keyboard model: the key codes and the six layouts, read by the
+// keyboard's input mapping, its drawing and the skin's picture generator.
 #pragma once
-#include <cstdint>
 
 // Key codes besides characters. 0 means nothing; 0x20..0x7E are ASCII
 // characters; a Latin-1 character above 0x9F is its UTF-8 pair packed as
@@ -32,16 +31,3 @@ extern const int osk_layout[OSK_MODES][3][3][4];
 // What the keyboard's face shows for an editing code ("DEL", "Undo" ...);
 // null for characters and for codes no screen acts on.
 const char* osk_code_label(int code);
-
-// Keyboard state, kept for the whole run (hiding the keyboard keeps it).
-extern int osk_x; // keyboard square's top-left corner on the target
-extern int osk_y;
-extern int osk_page;  // 0, 1 or 2
-extern int osk_shift; // 0 or 1
-extern int osk_mode;  // (osk_shift + 2 * osk_page) mod 6
-extern int osk_col;   // cell pointed at with the d-pad, 0..2 (1: centre)
-extern int osk_row;
-extern uint32_t osk_latch; // buttons of the previous pad call, directions cleared
-
-// Sets the page and shift, and osk_mode with them.
-void osk_set_page_shift(int page, int shift);

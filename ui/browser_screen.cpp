@@ -284,12 +284,12 @@ static browse_next browse_touch(browse_visit& v, const pad_input& in)
     // A pen resting above or below the list moves the selection at the
     // key-repeat rate, not once per poll.
     int held = 0;
-    if (in.gesture == TOUCH_HELD && !(v.keyboard.shown && osk_hit(in)))
+    if (in.gesture == TOUCH_HELD && !(v.keyboard.shown && osk_overlay_hit(in)))
         held = y < LIST_Y ? -1 : y > v.bottom ? 1 : 0;
     int due = pad_repeat_due(v.pen, held, in.time_us);
     if (held != 0)
         return due ? browse_buttons(v, held < 0 ? PAD_UP : PAD_DOWN) : BROWSE_STAY;
-    if (v.keyboard.shown && osk_hit(in))
+    if (v.keyboard.shown && osk_overlay_hit(in))
         return browse_key(v, osk_overlay_key(in));
     if (y > LIST_Y && y < v.bottom) {
         browser.browse_sel = v.top + (y - LIST_Y) / ROW_H;
@@ -347,7 +347,7 @@ static int browse_screen(char* chosen, char* directory)
         if (in.gesture)
             next = browse_touch(v, in);
         else if (v.keyboard.shown)
-            next = browse_key(v, osk_pad_key(in));
+            next = browse_key(v, osk_overlay_pad_key(in));
         else
             next = browse_buttons(v, in.buttons);
         if (next == BROWSE_CHOSEN)

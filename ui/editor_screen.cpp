@@ -513,7 +513,7 @@ static void pad_act(const pad_input& in)
 {
     if (loop.keyboard.shown) {
         int mode = osk_mode;
-        keyboard_key(mode, osk_pad_key(in));
+        keyboard_key(mode, osk_overlay_pad_key(in));
     } else
         button_act(in.buttons);
 }
@@ -522,7 +522,7 @@ static void pad_act(const pad_input& in)
 // moves the cursor, and the held buttons act at once whatever the repeat.
 static void touch_act(const pad_input& in)
 {
-    if (loop.keyboard.shown && osk_hit(in)) {
+    if (loop.keyboard.shown && osk_overlay_hit(in)) {
         int mode = osk_mode;
         keyboard_key(mode, osk_overlay_key(in));
         return;

@@ -83,7 +83,7 @@ int find_prompt(screen_redraw backdrop)
         field_draw(backdrop, text, keyboard);
         pad_wait_change(in, last_buttons, last_time);
         if (keyboard.shown) {
-            if (in.gesture && !osk_hit(in))
+            if (in.gesture && !osk_overlay_hit(in))
                 continue;
             int k = osk_overlay_key(in);
             if (osk_overlay_hide_key(keyboard, k, last_buttons)) {

@@ -1,94 +1,17 @@
-// Keyboard skins and drawing. A skin is a directory of 18 PNG pictures under
-// "./graphics/"; "default/" is preferred. The keyboard draws the face of its
-// mode and, while a cell is pointed at, that cell's highlight picture.
+// Keyboard drawing. The chosen skin's 18 PNG pictures are loaded once; the
+// keyboard draws the face of its mode and, while a cell is pointed at, that
+// cell's highlight picture.
 #include "ui/osk_draw.h"
 
-#include "browser/dir_list.h"
 #include "display/picture_check.h"
 #include "display/screen.h"
-#include "util/path.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <cstdio>
-#include <cstring>
-#include <dirent.h>
-#include <strings.h>
 
-static const char* const SKIN_DIR = "./graphics/";
-static const int LONGEST_IMAGE_NAME = 14; // "/keys5_c_t.png"
-
-char skin_names[OSK_SKIN_MAX][OSK_SKIN_NAME_SIZE];
-int skin_count = 0;
-int skin_index = 0;
 SDL_Surface* osk_images[OSK_IMAGE_COUNT];
 int osk_loaded = 0;
 SDL_Surface* osk_target = nullptr;
-
-int list_subdirs(const char* path, int limit, char names[][OSK_SKIN_NAME_SIZE])
-{
-    DIR* dir = opendir(path);
-    if (!dir)
-        return 0;
-    if (limit > ENTRY_MAX)
-        limit = ENTRY_MAX;
-    int count = 0;
-    while (count < limit) {
-        struct dirent* d = readdir(dir);
-        if (!d)
-            break;
-        if (d->d_name[0] == '.' || dir_entry_type(path, d->d_name, d->d_type) != ENTRY_DIR)
-            continue;
-        size_t len = std::strlen(d->d_name);
-        if (len + 2 > (size_t)OSK_SKIN_NAME_SIZE)
-            continue; // no room for the name with its '/'
-        dir_entry* slot = &entry_table.slots[count];
-        std::memset(slot, 0, sizeof *slot);
-        slot->type = ENTRY_DIR;
-        std::memcpy(slot->name, d->d_name, len);
-        slot->name[len] = '/';
-        entry_table.order[count] = slot;
-        count++;
-    }
-    closedir(dir);
-    entry_table.entry_count = count;
-    sort_entries(entry_table.order, 0, count - 1);
-    for (int i = 0; i < count; i++) {
-        // Every kept name was checked to fit a row.
-        size_t n = strnlen(entry_table.order[i]->name, OSK_SKIN_NAME_SIZE - 1);
-        std::memcpy(names[i], entry_table.order[i]->name, n);
-        names[i][n] = 0;
-    }
-    return count;
-}
-
-int skin_scan(const char* base)
-{
-    int found = list_subdirs(base, OSK_SKIN_MAX, skin_names);
-    // Keep only the skins whose every image path fits the path buffer.
-    int room = OSK_PATH_SIZE - 1 - LONGEST_IMAGE_NAME - (int)std::strlen(base);
-    skin_count = 0;
-    for (int i = 0; i < found; i++) {
-        if ((int)std::strlen(skin_names[i]) > room)
-            continue;
-        if (skin_count != i)
-            std::memcpy(skin_names[skin_count], skin_names[i], OSK_SKIN_NAME_SIZE);
-        skin_count++;
-    }
-    skin_index = 0;
-    for (int i = 0; i < skin_count; i++) {
-        if (strcasecmp(skin_names[i], "default/") == 0) {
-            skin_index = i;
-            break;
-        }
-    }
-    return skin_count;
-}
-
-int skin_choose()
-{
-    return skin_scan(SKIN_DIR) == 0 ? 1 : 0;
-}
 
 void osk_unload()
 {
@@ -142,11 +65,11 @@ int osk_load(char* message, int size)
     if (osk_loaded)
         return 0;
     if (skin_choose() != 0) {
-        std::snprintf(message, (size_t)size, "no keyboard skin in %s directory !", SKIN_DIR);
+        std::snprintf(message, (size_t)size, "no keyboard skin in %s directory !", OSK_SKIN_DIR);
         return 1;
     }
     char failed[OSK_PATH_SIZE];
-    if (osk_load_skin(SKIN_DIR, failed, sizeof failed) != 0) {
+    if (osk_load_skin(OSK_SKIN_DIR, failed, sizeof failed) != 0) {
         std::snprintf(message, (size_t)size, "can't load image %s", failed);
         return 1;
     }
@@ -156,16 +79,14 @@ int osk_load(char* message, int size)
 void osk_init(SDL_Surface* surface)
 {
     osk_target = surface;
-    osk_x = surface->w - OSK_SIZE;
-    osk_y = surface->h - OSK_SIZE;
+    osk_place(surface->w, surface->h, 0, 0);
 }
 
 void osk_move(int dx, int dy)
 {
     if (!osk_target)
         return;
-    osk_x = osk_target->w + dx - OSK_SIZE;
-    osk_y = osk_target->h + dy - OSK_SIZE;
+    osk_place(osk_target->w, osk_target->h, dx, dy);
 }
 
 void osk_blit(SDL_Surface* image, int dx, int dy, int sx, int sy, int w, int h)

@@ -1,124 +1,62 @@
-// The keyboard overlay: the mapping of one pad or touch poll to one key code
-// of the layouts, and the show, hide and draw steps every screen with a
-// keyboard shares.
+// The keyboard overlay: joins the keyboard model to the screens, turning the
+// pad's poll into the model's input record, and holds the show, hide and
+// draw steps every screen with a keyboard shares.
 #include "ui/osk_overlay.h"
 
 #include "input/pad.h"
-#include "keyboard/layout.h"
 #include "ui/osk_draw.h"
 
-static const uint32_t FACE_BUTTONS = PAD_Y | PAD_A | PAD_X | PAD_B;
-static const int PAGES = 3; // pages of the layouts, each with and without shift
+// A held editing key repeats at the rate a held button does in the waits.
+static_assert(OSK_REPEAT_US == PAD_REPEAT_US, "the keyboard repeats at the pad's rate");
 
-int osk_repeated = 0;
-
-// The face button key last produced, the buttons held then and when it last
-// acted, for its repeat while exactly those stay held.
-static int held_key = 0;
-static uint32_t held_key_buttons = 0;
-static uint32_t held_key_time = 0;
-
-int osk_key_repeats(int code)
+// What the pen did, as the model names it; the first gesture that applies
+// wins, as a tap before a swipe.
+static int touch_of(uint16_t gesture)
 {
-    switch (code) {
-    case KEY_BACKSPACE:
-    case ' ':
-    case KEY_PAGE_UP:
-    case KEY_PAGE_DOWN:
-    case KEY_END:
-    case KEY_TOP:
-        return 1;
-    default:
-        return 0;
-    }
+    if (!(gesture & TOUCH_RELEASED))
+        return OSK_TOUCH_NONE;
+    if (gesture & TOUCH_TAP)
+        return OSK_TOUCH_TAP;
+    if (gesture & SWIPE_LEFT)
+        return OSK_SWIPE_LEFT;
+    if (gesture & SWIPE_RIGHT)
+        return OSK_SWIPE_RIGHT;
+    if (gesture & (SWIPE_UP | SWIPE_DOWN))
+        return OSK_SWIPE_UP_DOWN;
+    return OSK_TOUCH_LIFT;
 }
 
-int osk_pad_key(const pad_input& in)
+osk_input osk_overlay_input(const pad_input& in)
 {
-    uint32_t b = in.buttons;
-    int col = 1 - ((b & PAD_LEFT) ? 1 : 0) + ((b & PAD_RIGHT) ? 1 : 0);
-    int row = 1 - ((b & PAD_UP) ? 1 : 0) + ((b & PAD_DOWN) ? 1 : 0);
-    osk_col = col;
-    osk_row = row;
-
-    int key = 0;
-    int slot = (b & PAD_Y) ? 0 : (b & PAD_A) ? 1 : (b & PAD_X) ? 2 : 3;
-    osk_repeated = 0;
-    if (osk_latch != 0) {
-        // The same key still held, nothing else pressed since: an editing
-        // key gives its code again at the key-repeat rate, by the clock.
-        int same = (b & FACE_BUTTONS) && (b & ~(uint32_t)PAD_DIRECTIONS) == held_key_buttons &&
-                   osk_layout[osk_mode][row][col][slot] == held_key;
-        if (same && osk_key_repeats(held_key) && in.time_us - held_key_time > PAD_REPEAT_US) {
-            key = held_key;
-            held_key_time = in.time_us;
-            osk_repeated = 1;
-        }
-    } else if (b & FACE_BUTTONS) {
-        key = osk_layout[osk_mode][row][col][slot];
-        held_key = key;
-        held_key_buttons = b & ~(uint32_t)PAD_DIRECTIONS;
-        held_key_time = in.time_us;
-    } else if (b & PAD_L) {
-        osk_set_page_shift((osk_page + 1) % PAGES, osk_shift);
-    } else if (b & PAD_R) {
-        osk_set_page_shift(osk_page, osk_shift ^ 1);
-    } else if (b & PAD_MENU) {
-        key = OSK_MENU;
-    } else if (b & PAD_SELECT) {
-        key = OSK_SELECT;
-    }
-    osk_latch = b & ~(uint32_t)PAD_DIRECTIONS;
-    return key;
+    osk_input k;
+    k.buttons = in.buttons;
+    k.time_us = in.time_us;
+    k.touch = touch_of(in.gesture);
+    k.touch_x = in.touch_x;
+    k.touch_y = in.touch_y;
+    return k;
 }
 
-int osk_hit(const pad_input& in)
+int osk_overlay_pad_key(const pad_input& in)
 {
-    return osk_x < in.touch_x && in.touch_x < osk_x + OSK_SIZE && osk_y < in.touch_y &&
-           in.touch_y < osk_y + OSK_SIZE;
+    return osk_pad_key(osk_overlay_input(in));
 }
 
-int osk_touch_key(const pad_input& in)
+int osk_overlay_hit(const pad_input& in)
 {
-    if (!osk_hit(in))
-        return 0;
-    int dx = in.touch_x - osk_x;
-    int dy = in.touch_y - osk_y;
-    uint16_t g = in.gesture;
-    if (g & TOUCH_TAP) {
-        int ix = (dx % OSK_CELL) * 3 / OSK_CELL;
-        int iy = (dy % OSK_CELL) * 3 / OSK_CELL;
-        int slot;
-        if (ix == 1 && iy == 0)
-            slot = 0;
-        else if (ix == 0 && iy == 1)
-            slot = 1;
-        else if (ix == 1 && iy == 2)
-            slot = 2;
-        else if (ix == 2 && iy == 1)
-            slot = 3;
-        else
-            return 0; // the centre and the corners of a cell pick nothing
-        return osk_layout[osk_mode][dy / OSK_CELL][dx / OSK_CELL][slot];
-    }
-    if (g & SWIPE_LEFT)
-        osk_set_page_shift((osk_page + 1) % PAGES, osk_shift);
-    else if (g & SWIPE_RIGHT)
-        osk_set_page_shift((osk_page + 2) % PAGES, osk_shift);
-    else if (g & (SWIPE_UP | SWIPE_DOWN))
-        osk_set_page_shift(osk_page, osk_shift ^ 1);
-    return 0;
+    return osk_hit(in.touch_x, in.touch_y);
 }
 
 void osk_overlay_show_after(osk_overlay& o, uint32_t buttons)
 {
     o.shown = 1;
-    osk_latch = buttons & ~(uint32_t)PAD_DIRECTIONS;
+    osk_latch_buttons(buttons);
 }
 
 int osk_overlay_key(const pad_input& in)
 {
-    return (in.gesture & TOUCH_RELEASED) ? osk_touch_key(in) : osk_pad_key(in);
+    osk_input k = osk_overlay_input(in);
+    return k.touch != OSK_TOUCH_NONE ? osk_touch_key(k) : osk_pad_key(k);
 }
 
 int osk_overlay_hide_key(osk_overlay& o, int k, uint32_t& last_buttons)

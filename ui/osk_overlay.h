@@ -1,8 +1,10 @@
 // The on-screen keyboard as an overlay of a screen: showing and hiding it,
-// turning a pad or touch poll into a key code, and drawing it in place. Every
+// handing a poll to the keyboard model, and drawing it in place. Every
 // screen with a keyboard (the editor, the main menu's file-name field, the
-// browser) uses it.
+// browser, the find field) uses it.
 #pragma once
+#include "keyboard/osk_state.h"
+
 #include <cstdint>
 
 struct pad_input;
@@ -15,23 +17,12 @@ struct osk_overlay {
 // Where the keyboard sits, from the screen's bottom-right corner.
 const int OSK_INSET = -20;
 
-// The last pad key was a repeat of a held key (a screen may take only the
-// first press, as the browser does for the space key that opens an entry).
-extern int osk_repeated;
-
-// The pad path: points the cell from the directions held and turns a newly
-// pressed face button, L, R, MENU or SELECT into a key code (0: nothing).
-// A held key that osk_key_repeats gives its code again once more than
-// PAD_REPEAT_US of the poll clock passed since it last did (osk_repeated set).
-int osk_pad_key(const pad_input& in);
-// Whether a held key repeats: backspace, space and the cursor codes; the
-// characters do not.
-int osk_key_repeats(int code);
-// The touch path, for a poll whose gesture has TOUCH_RELEASED: a tap picks a
-// character, swipes change page or shift. Does not move the pointed cell.
-int osk_touch_key(const pad_input& in);
-// 1 when the touch point lies strictly inside the keyboard square.
-int osk_hit(const pad_input& in);
+// The keyboard's reading of one poll.
+osk_input osk_overlay_input(const pad_input& in);
+// The pad path of the keyboard (osk_pad_key) for one poll.
+int osk_overlay_pad_key(const pad_input& in);
+// 1 when the poll's touch point lies strictly inside the keyboard square.
+int osk_overlay_hit(const pad_input& in);
 
 // Shows the keyboard for the press held in buttons, which is kept from
 // reaching it as a key: a SELECT held past one repeat, or let go after the

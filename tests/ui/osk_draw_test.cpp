@@ -72,11 +72,6 @@ void make_dirs(const std::string& base, const std::vector<std::string>& names)
         ASSERT_EQ(mkdir((base + n).c_str(), 0755), 0) << n;
 }
 
-std::vector<std::string> names_of(char names[][OSK_SKIN_NAME_SIZE], int count)
-{
-    return std::vector<std::string>(names, names + count);
-}
-
 uint32_t expected_pixel(int k, int sub)
 {
     colour c = test_colour(k, sub);
@@ -117,39 +112,6 @@ class OskSkins : public ::testing::Test {
         return dir + "/graphics/";
     }
 };
-
-TEST_F(OskSkins, DefaultIsPreferredWhateverItsCase)
-{
-    make_dirs(graphics(), {"blue", "Default", ".svn"});
-    ASSERT_TRUE(file_write(graphics() + "readme", "not a skin\n"));
-    char names[8][OSK_SKIN_NAME_SIZE];
-    EXPECT_EQ(names_of(names, list_subdirs(graphics().c_str(), 8, names)),
-              (std::vector<std::string>{"blue/", "Default/"}));
-    EXPECT_EQ(skin_scan(graphics().c_str()), 2);
-    EXPECT_EQ(names_of(skin_names, skin_count), (std::vector<std::string>{"blue/", "Default/"}));
-    EXPECT_EQ(skin_index, 1);
-}
-
-TEST_F(OskSkins, WithoutDefaultTheFirstInOrderIsChosen)
-{
-    make_dirs(graphics(), {"zeta", "Alpha"});
-    EXPECT_EQ(skin_scan(graphics().c_str()), 2);
-    EXPECT_EQ(names_of(skin_names, skin_count), (std::vector<std::string>{"Alpha/", "zeta/"}));
-    EXPECT_EQ(skin_index, 0);
-}
-
-TEST_F(OskSkins, LinksFilesAndLimit)
-{
-    make_dirs(graphics(), {"c", "b", "a"});
-    ASSERT_EQ(symlink((graphics() + "a").c_str(), (graphics() + "link").c_str()), 0);
-    ASSERT_TRUE(file_write(graphics() + "file", ""));
-    char names[3][OSK_SKIN_NAME_SIZE];
-    EXPECT_EQ(names_of(names, list_subdirs(graphics().c_str(), 3, names)),
-              (std::vector<std::string>{"a/", "b/", "c/"}));
-    EXPECT_EQ(list_subdirs(graphics().c_str(), 2, names), 2);
-    EXPECT_EQ(list_subdirs((dir + "/missing/").c_str(), 3, names), 0);
-    EXPECT_EQ(list_subdirs((graphics() + "file").c_str(), 3, names), 0);
-}
 
 TEST_F(OskSkins, NamesTooLongForTheImagePathAreLeftOut)
 {
