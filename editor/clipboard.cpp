@@ -1,12 +1,11 @@
-// The clipboard: one private copy per copied line. Cut copies first and cuts
-// only what the clipboard could take, so a failed copy never loses text.
+// The clipboard: one private copy per copied line, filled by copy and cut
+// (editor/selection) and emptied into the document by paste.
 #include "editor/clipboard.h"
 
 #include "editor/history.h"
 #include "editor/line_ops.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
-#include "editor/selection.h"
 #include "editor/wrap.h"
 #include "settings/settings.h"
 
@@ -62,18 +61,14 @@ void clip_clear()
     clipboard->count = 0;
 }
 
-// Copies the selection into a new list and puts it in place of the old one
-// only when every node could be made. Returns 0, or 1 (nothing changed).
-static int copy_selection()
+int clip_copy(int first, int first_col, int last, int last_col)
 {
     clip_node* head = nullptr;
     clip_node* tail = nullptr;
     int count = 0;
-    int first = ed->sel_start_line;
-    int last = ed->sel_end_line;
     for (int i = first; i <= last; i++) {
-        int from = i == first ? ed->sel_start_col : 0;
-        int to = i == last ? ed->sel_end_col : line_len(i);
+        int from = i == first ? first_col : 0;
+        int to = i == last ? last_col : line_len(i);
         clip_node* node = clip_node_make(i, from, to);
         if (!node) {
             list_free(head);
@@ -90,70 +85,7 @@ static int copy_selection()
     clipboard->head = head;
     clipboard->tail = tail;
     clipboard->count = count;
-    ed->sel_active = 0;
     return 0;
-}
-
-void sel_copy()
-{
-    if (!sel_nonempty())
-        return;
-    copy_selection();
-}
-
-// Before a cut over several lines: the room the closing join will need, so
-// that the cut cannot fail half-way. Returns 0, or 1 when memory runs out.
-static int prepare_join()
-{
-    int first = ed->sel_start_line;
-    int last = ed->sel_end_line;
-    int keep = line_len(first);
-    if (line_get(first) && ed->sel_start_col <= keep)
-        keep = ed->sel_start_col;
-    int last_len = line_len(last);
-    int cut = ed->sel_end_col + 1 < last_len ? ed->sel_end_col + 1 : last_len;
-    if (!line_get(last))
-        cut = 0;
-    int rest = last_len - cut;
-    int was_modified = doc_modified;
-    text_line* rec = line_get(first);
-    if (!rec)
-        rec = line_set(first, "");
-    if (!rec)
-        return 1;
-    int fail = line_grow(rec, keep + rest);
-    doc_modified = was_modified;
-    return fail;
-}
-
-void sel_cut()
-{
-    history_scope step(HISTORY_OTHER);
-    if (!sel_nonempty())
-        return;
-    int first = ed->sel_start_line;
-    int last = ed->sel_end_line;
-    if (first != last && prepare_join() != 0)
-        return;
-    if (copy_selection() != 0)
-        return;
-    ed->cur_line = first;
-    ed->cur_col = ed->sel_start_col;
-    if (first == last) {
-        line_cut_range(first, ed->sel_start_col, ed->sel_end_col);
-    } else {
-        line_cut_range(first, ed->sel_start_col, line_len(first));
-        line_cut_range(last, 0, ed->sel_end_col);
-        if (last - first - 1 > 0)
-            lines_delete(first + 1, last - first - 1);
-        // The cursor now ends the first line: pull the rest of the last up.
-        if (line_join(ed->cur_line + 1) == 0)
-            reflow_after_edit();
-    }
-    ed->sel_active = 0;
-    reflow_after_edit();
-    view_fix_column(1);
-    view_fix_row();
 }
 
 static void paste_node(const clip_node* node)
@@ -225,7 +157,7 @@ void clip_paste()
     const clip_node* node = clipboard->head;
     paste_node(node);
     // Without memory for the split the rest of the clipboard is not pasted.
-    if (node->next && edit_newline_split() == 0) {
+    if (node->next && line_split_cursor() == 0) {
         paste_whole_lines(node->next, clipboard->tail);
         paste_node(clipboard->tail);
     }

@@ -1,5 +1,5 @@
-// The clipboard of copied lines, and the selection commands that fill it
-// (copy, cut) and empty it into the document (paste).
+// The clipboard of copied lines: filling it with a range of the document
+// (the selection's copy and cut) and emptying it into the document (paste).
 #pragma once
 #include <cstdint>
 
@@ -21,8 +21,16 @@ struct clip_list {
 // The one clipboard; valid from program start.
 extern clip_list* clipboard;
 
-void sel_copy();
-void sel_cut();
+// A clipboard node holding characters from .. to (inclusive, cut at the
+// line's end) of line index; null when memory runs out.
+clip_node* clip_node_make(int index, int from, int to);
+
+// Copies lines first .. last into the clipboard in place of what it held:
+// from first_col on the first line, up to last_col (inclusive) on the last.
+// Only when every line could be copied; returns 0, or 1 (nothing changed).
+int clip_copy(int first, int first_col, int last, int last_col);
+// The paste command: the clipboard goes in at the cursor (not while a
+// selection is marked).
 void clip_paste();
 // Releases every clipboard node.
 void clip_clear();

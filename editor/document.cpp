@@ -1,6 +1,7 @@
 // The document as a whole: the set-up of the editing state with the first
-// document, and a fresh untitled document named inside the text directory.
-// It sits above the line store and the clipboard, which it resets.
+// document, emptying it, and a fresh untitled document named inside the text
+// directory. It sits above the line store, the clipboard and the history,
+// which it resets.
 #include "editor/document.h"
 
 #include <cstdio>
@@ -16,6 +17,12 @@
 #include <unistd.h>
 
 static const int NEW_NAME_LAST = 999; // highest number of "newfile_%03d.txt"
+
+void doc_clear()
+{
+    lines_reset();
+    history_reset();
+}
 
 void doc_new()
 {

@@ -1,9 +1,12 @@
-// The document as a whole: setting up the editing state and starting a
-// fresh untitled document.
+// The document as a whole: setting up the editing state, emptying the
+// document and starting a fresh untitled one.
 #pragma once
 
 // Resets the whole editing state, empties the clipboard and makes the first
 // document (doc_new).
 void editor_init();
+// One empty line, cursor and view at the top, no selection, no history:
+// every command that replaces the whole document starts here.
+void doc_clear();
 // doc_clear, then a fresh file name inside text_dir; doc_is_new 1, doc_modified 0.
 void doc_new();

@@ -1,13 +1,13 @@
-// Editing commands: typing, backspace, delete and new line. A command that
-// cannot get memory, or that would push a line past max_line_len, is refused
-// and leaves text, cursor and doc_modified as they were.
+// Editing commands: typing, backspace, delete, new line, clearing a line
+// and reflowing a paragraph. A command that cannot get memory, or that would
+// push a line past max_line_len, is refused and leaves text, cursor and
+// doc_modified as they were.
 #include "editor/edit.h"
 
-#include "editor/clipboard.h"
 #include "editor/history.h"
 #include "editor/line_ops.h"
 #include "editor/lines.h"
-#include "editor/lines_alloc.h"
+#include "editor/selection.h"
 #include "editor/wrap.h"
 #include "settings/settings.h"
 
@@ -83,7 +83,34 @@ void edit_delete()
     reflow_after_edit();
 }
 
+int edit_newline_split()
+{
+    history_scope step(HISTORY_OTHER);
+    return line_split_cursor();
+}
+
 void edit_newline()
 {
     edit_newline_split();
+}
+
+void edit_clear_line()
+{
+    history_scope step(HISTORY_OTHER);
+    text_line* rec = cursor_record();
+    if (rec) {
+        rec->len = 0;
+        if (rec->text)
+            rec->text[0] = 0;
+    }
+    doc_modified = 1;
+    ed->cur_col = 0;
+    view_fix_column(1);
+    ed->sel_active = 0;
+}
+
+void edit_reflow()
+{
+    history_scope step(HISTORY_OTHER);
+    reflow_cursor_paragraph();
 }

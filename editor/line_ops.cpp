@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "editor/history.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
 #include "editor/wrap.h"
@@ -253,21 +252,6 @@ int line_join(int L)
     return 0;
 }
 
-void line_clear()
-{
-    history_scope step(HISTORY_OTHER);
-    text_line* rec = cursor_record();
-    if (rec) {
-        rec->len = 0;
-        if (rec->text)
-            rec->text[0] = 0;
-    }
-    doc_modified = 1;
-    ed->cur_col = 0;
-    view_fix_column(1);
-    ed->sel_active = 0;
-}
-
 void line_cut_range(int index, int from, int to)
 {
     text_line* rec = line_get(index);
@@ -283,9 +267,8 @@ void line_cut_range(int index, int from, int to)
     rec->text[rec->len] = 0;
 }
 
-int edit_newline_split()
+int line_split_cursor()
 {
-    history_scope step(HISTORY_OTHER);
     if (line_split(ed->cur_line, ed->cur_col) == 2)
         return 1;
     ed->cur_col = 0;

@@ -25,11 +25,10 @@ void char_delete_before(int k);
 // that do not fit in max_line_len stay behind as line L. Returns 0, or 1 when
 // memory ran out (nothing changed).
 int line_join(int L);
-// Empties the cursor line (keyboard clear key).
-void line_clear();
 // Removes the characters from .. to (inclusive) of line index.
 void line_cut_range(int index, int from, int to);
-// The new line command: splits the cursor line at the cursor and moves to
-// the new line's start. Returns 1 when memory for the split ran out (then
-// nothing changed, the cursor included), 0 otherwise.
-int edit_newline_split();
+// Splits the cursor line at the cursor and moves to the new line's start,
+// re-wrapping and fixing the view (the new line command and the paste).
+// Returns 1 when memory for the split ran out (then nothing changed, the
+// cursor included), 0 otherwise.
+int line_split_cursor();

@@ -7,59 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "editor/history.h"
-#include "editor/lines_alloc.h"
 #include "settings/settings.h"
 
 static editor_state the_state;
 editor_state* ed = &the_state;
-
-// Allocations still allowed before they start failing; negative: no limit.
-static int allocs_left = -1;
-// Allocations refused since the limit was last set.
-static int allocs_refused = 0;
-
-static bool alloc_allowed()
-{
-    if (allocs_left < 0)
-        return true;
-    if (allocs_left == 0) {
-        allocs_refused++;
-        return false;
-    }
-    allocs_left--;
-    return true;
-}
-
-void* lines_alloc(size_t size)
-{
-    if (!alloc_allowed())
-        return nullptr;
-    return malloc(size ? size : 1);
-}
-
-void* lines_realloc(void* block, size_t size)
-{
-    if (!alloc_allowed())
-        return nullptr;
-    return realloc(block, size ? size : 1);
-}
-
-void lines_free(void* block)
-{
-    free(block);
-}
-
-void lines_fail_after(int n)
-{
-    allocs_left = n;
-    allocs_refused = 0;
-}
-
-int lines_alloc_refused()
-{
-    return allocs_refused;
-}
 
 text_line* line_get(int index)
 {
@@ -82,7 +33,7 @@ void line_record_free(text_line* rec)
     lines_free(rec);
 }
 
-// A record with no text: what line_make gives and doc_clear leaves.
+// A record with no text: what line_make gives and lines_reset leaves.
 static void record_empty(text_line* rec)
 {
     rec->text = nullptr;
@@ -178,7 +129,7 @@ text_line* line_set(int index, const char* s)
 void lines_open_gap(int index, int n)
 {
     int count = ed->line_count;
-    // Slots just past the document may hold records emptied by doc_clear;
+    // Slots just past the document may hold records emptied by lines_reset;
     // the move below writes over them.
     for (int i = count; i < count + n; i++) {
         line_record_free(ed->lines[i]);
@@ -233,7 +184,7 @@ void line_delete(int index)
     lines_delete(index, 1);
 }
 
-void doc_clear()
+void lines_reset()
 {
     for (int i = 0; i < ed->line_count; i++) {
         text_line* rec = ed->lines[i];
@@ -257,7 +208,6 @@ void doc_clear()
     ed->sel_end_line = 0;
     ed->sel_active = 0;
     keep_one_line();
-    history_reset();
 }
 
 view_state view_state_get()

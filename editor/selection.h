@@ -1,5 +1,5 @@
-// The mark-and-cursor selection: setting the mark and dragging the
-// selection along with the cursor.
+// The mark-and-cursor selection: setting the mark, dragging the selection
+// along with the cursor, and the copy and cut commands.
 #pragma once
 
 // Sets or drops the mark at the cursor.
@@ -8,3 +8,9 @@ void mark_toggle();
 void sel_follow();
 // 1 when the mark is set and start and end differ.
 int sel_nonempty();
+// Copies the selection into the clipboard and drops the mark; nothing
+// without a selection, and nothing changes when memory runs out.
+void sel_copy();
+// Copies the selection into the clipboard and removes it from the document,
+// the cursor at its start; one undo step.
+void sel_cut();

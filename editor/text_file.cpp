@@ -8,6 +8,7 @@
 // intact until the new one is complete on disk.
 #include "editor/text_file.h"
 
+#include "editor/document.h"
 #include "editor/history.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"

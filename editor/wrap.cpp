@@ -18,7 +18,6 @@
 
 #include <cstring>
 
-#include "editor/history.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
 #include "settings/settings.h"
@@ -432,7 +431,7 @@ void reflow_paragraph(int L)
     view_state_put(v);
 }
 
-static void reflow_cursor_paragraph()
+void reflow_cursor_paragraph()
 {
     reflow_paragraph(ed->cur_line);
     view_fix_column(1);
@@ -444,10 +443,4 @@ void reflow_after_edit()
 {
     if (active_settings.wrap_mode == 1)
         reflow_cursor_paragraph();
-}
-
-void edit_reflow()
-{
-    history_scope step(HISTORY_OTHER);
-    reflow_cursor_paragraph();
 }

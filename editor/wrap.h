@@ -1,5 +1,5 @@
-// Soft word wrap: cutting a text into lines of at most wrap_w characters, the
-// re-wrap of the paragraph around a line after edits, and the reflow command.
+// Soft word wrap: cutting a text into lines of at most wrap_w characters and
+// the re-wrap of the paragraph around a line after edits.
 #pragma once
 
 // Break characters: tab, vertical tab, form feed, space.
@@ -20,8 +20,8 @@ int wrap_insert(int index, int pos);
 // pieces. When the table cannot hold the new pieces (for a whole document:
 // with the one empty line the delete leaves) the paragraph stays as it was.
 void reflow_paragraph(int L);
-// With wrap_mode on: re-wraps the cursor's paragraph, fixes the view and
-// drops the mark. Called by every editing command.
+// Re-wraps the cursor's paragraph, fixes the view and drops the mark.
+void reflow_cursor_paragraph();
+// The same with wrap_mode on, nothing with it off. Called by every editing
+// command.
 void reflow_after_edit();
-// The same whatever wrap_mode says (R + A).
-void edit_reflow();

@@ -40,7 +40,7 @@ static void step(uint8_t b)
         edit_newline();
         break;
     case 7:
-        line_clear();
+        edit_clear_line();
         break;
     case 8:
         if (b & 0x80)

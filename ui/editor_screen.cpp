@@ -455,7 +455,7 @@ static void keyboard_act(int k)
         edit_insert(KEY_TAB);
         return;
     case KEY_CLEAR:
-        line_clear();
+        edit_clear_line();
         lost_notice();
         return;
     case KEY_ENTER:

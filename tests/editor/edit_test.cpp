@@ -257,7 +257,7 @@ TEST_F(EditTest, ClearLine)
 {
     doc_build({"abc", "def"});
     place(1, 2);
-    line_clear();
+    edit_clear_line();
     EXPECT_EQ(doc_text(), (std::vector<std::string>{"abc", ""}));
     EXPECT_EQ(ed->cur_col, 0);
     EXPECT_EQ(doc_modified, 1);

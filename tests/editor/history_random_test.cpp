@@ -57,7 +57,7 @@ void random_step(std::mt19937& rng)
         edit_newline();
         break;
     case 12:
-        line_clear();
+        edit_clear_line();
         break;
     case 13:
         cursor_up();

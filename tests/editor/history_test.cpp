@@ -141,7 +141,7 @@ TEST_F(HistoryTest, UndoAndRedoRestoreEachCommandExactly)
         {"delete at a line end joins", para, 4, 3, -1, 0, 1, nullptr, [] { edit_delete(); }},
         {"new line in a paragraph", para, 2, 4, -1, 0, 1, nullptr, [] { edit_newline(); }},
         {"new line without wrap", para, 2, 4, -1, 0, 0, nullptr, [] { edit_newline(); }},
-        {"clear", para, 3, 2, -1, 0, 1, nullptr, [] { line_clear(); }},
+        {"clear", para, 3, 2, -1, 0, 1, nullptr, [] { edit_clear_line(); }},
         {"cut over paragraphs", para, 6, 0, 1, 2, 1, nullptr, [] { sel_cut(); }},
         {"backspace cuts the selection", para, 2, 5, 0, 4, 0, nullptr, [] { edit_backspace(); }},
         {"paste of several lines", para, 7, 4, 2, 1, 1, [] { sel_copy(); cursor_doc_end(); },
@@ -289,7 +289,7 @@ TEST_F(HistoryTest, TheOldestStepsGoFirstToStayWithinTheBound)
     doc_build(big_lines(120, 60000));
     for (int i = 0; i < 120; i++) {
         place(i, 0);
-        line_clear();
+        edit_clear_line();
         ASSERT_LE(history_bytes(), HISTORY_LIMIT) << "with the step being built, after clear " << i;
     }
     history_break();

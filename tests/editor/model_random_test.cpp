@@ -56,7 +56,7 @@ static void run_step(int kind, std::mt19937& rng)
         edit_newline();
         break;
     case 9:
-        line_clear();
+        edit_clear_line();
         break;
     case 10:
         cursor_up();
