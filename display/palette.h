@@ -1,9 +1,8 @@
 // The editor's colour list: 16 solid colours and "image".
 #pragma once
-#include <cstdint>
+#include "util/colours.h"
 
-const int PALETTE_SIZE = 17;
-const int PALETTE_IMAGE = 16; // as a background: the editor picture
+#include <cstdint>
 
 extern const char* const colour_names[PALETTE_SIZE];
 extern uint32_t palette[PALETTE_SIZE];

@@ -1,4 +1,4 @@
-// The settings table, the two settings records, their defaults, and the
+// The settings table, the settings in force, their defaults, and the
 // key=value config file in the program directory. The file is read
 // strictly (a value must be a whole decimal number; malformed, unknown and
 // over-long lines are skipped) and written atomically, so a failed write
@@ -7,6 +7,7 @@
 
 #include "util/atomic_file.h"
 #include "util/cells.h"
+#include "util/colours.h"
 #include "util/file_read.h"
 #include "util/path.h"
 
@@ -19,7 +20,6 @@
 #include <sys/stat.h>
 
 settings_record active_settings;
-shown_settings_record shown_settings;
 char app_dir[PATH_SIZE];
 char text_dir[PATH_SIZE];
 char file_path[PATH_SIZE];
@@ -37,41 +37,29 @@ static const int DEFAULT_ROWS = SCREEN_H / font_cells[0].height;
 // view arithmetic; the screen offers far less.
 static const int CELLS_MAX = 100000;
 static const int WRAP_MAX = 0xFFFE;
-static const int PALETTE_LAST = 16;
 // A setting read and written without other bounds than its field's.
 static const int ANY_LO = INT_MIN;
 static const int ANY_HI = INT_MAX;
 
 typedef settings_record A;
-typedef shown_settings_record S;
 
-const setting_def settings_table[SETTINGS_COUNT] = {
-    // key, field, shown, default, lo, hi, look, row, label, step lo, step hi, step bound
-    {"dos_mode", &A::dos_mode, &S::dos_mode, 1, ANY_LO, ANY_HI, LOOK_YES_NO, 8, "Dos mode   : ", 0, 1,
-     nullptr},
-    {"expand_tab", &A::expand_tab, &S::expand_tab, 0, ANY_LO, ANY_HI, LOOK_YES_NO, 9, "Expand tab : ", 0, 1,
-     nullptr},
-    {"fg_color", &A::fg_color, &S::fg_color, 1, 0, PALETTE_LAST, LOOK_COLOUR, 5, "Text color : ", 0, 15,
-     nullptr},
-    {"screen_w", &A::screen_w, &S::screen_w, DEFAULT_COLUMNS, 1, CELLS_MAX, LOOK_NUMBER, 1,
-     "Width      : ", 20, 0, &S::max_columns},
-    {"screen_h", &A::screen_h, &S::screen_h, DEFAULT_ROWS, 1, CELLS_MAX, LOOK_NUMBER, 2, "Height     : ", 8,
-     0, &S::max_rows},
-    {"wrap_mode", &A::wrap_mode, &S::wrap_mode, 1, ANY_LO, ANY_HI, LOOK_YES_NO, 3, "Word wrap  : ", 0, 1,
-     nullptr},
-    {"wrap_w", &A::wrap_w, &S::wrap_w, DEFAULT_COLUMNS, 1, WRAP_MAX, LOOK_NUMBER, 4, "Wrap width : ", 20, 200,
-     nullptr},
-    {"bg_color", &A::bg_color, &S::bg_color, 16, 0, PALETTE_LAST, LOOK_COLOUR, 6, "Back color : ", 0, 16,
-     nullptr},
-    {"tab_stop", &A::tab_stop, &S::tab_stop, 4, 1, 10, LOOK_NUMBER, 10, "Tab size   : ", 1, 10, nullptr},
-    {"kio_font_size", &A::font_size, &S::font_size, 0, 0, FONT_COUNT - 1, LOOK_FONT, 7, "Font size  : ", 0,
-     FONT_COUNT - 1, nullptr},
-    {"kio_cpu_clock", &A::cpu_clock, nullptr, 500, ANY_LO, ANY_HI, LOOK_HIDDEN, -1, "", 0, 0, nullptr},
-    {"transparent", &A::transparent, &S::transparent, 1, ANY_LO, ANY_HI, LOOK_YES_NO, 11, "Transparent: ", 0,
-     1, nullptr},
-    {"move_on_text", &A::move_on_text, &S::move_on_text, 1, ANY_LO, ANY_HI, LOOK_CURSOR, 0,
-     "Cursor     : ", 0, 1, nullptr},
+const setting_def settings_table[] = {
+    // key, field, default, lo, hi
+    {"dos_mode", &A::dos_mode, 1, ANY_LO, ANY_HI},
+    {"expand_tab", &A::expand_tab, 0, ANY_LO, ANY_HI},
+    {"fg_color", &A::fg_color, 1, 0, PALETTE_SIZE - 1},
+    {"screen_w", &A::screen_w, DEFAULT_COLUMNS, 1, CELLS_MAX},
+    {"screen_h", &A::screen_h, DEFAULT_ROWS, 1, CELLS_MAX},
+    {"wrap_mode", &A::wrap_mode, 1, ANY_LO, ANY_HI},
+    {"wrap_w", &A::wrap_w, DEFAULT_COLUMNS, 1, WRAP_MAX},
+    {"bg_color", &A::bg_color, PALETTE_IMAGE, 0, PALETTE_SIZE - 1},
+    {"tab_stop", &A::tab_stop, 4, 1, 10},
+    {"kio_font_size", &A::font_size, 0, 0, FONT_COUNT - 1},
+    {"kio_cpu_clock", &A::cpu_clock, 500, ANY_LO, ANY_HI},
+    {"transparent", &A::transparent, 1, ANY_LO, ANY_HI},
+    {"move_on_text", &A::move_on_text, 1, ANY_LO, ANY_HI},
 };
+static const int SETTINGS_COUNT = sizeof settings_table / sizeof settings_table[0];
 
 void settings_zero()
 {
@@ -244,24 +232,18 @@ int config_write()
     return atomic_commit(file);
 }
 
+int settings_max_columns(int font_size)
+{
+    return SCREEN_W / font_cells[font_size].width;
+}
+
+int settings_max_rows(int font_size)
+{
+    return SCREEN_H / font_cells[font_size].height;
+}
+
 int settings_wrap_limit(int font_size, int screen_w)
 {
-    int columns = SCREEN_W / font_cells[font_size].width;
+    int columns = settings_max_columns(font_size);
     return screen_w < columns ? screen_w : columns;
-}
-
-void settings_commit()
-{
-    for (const setting_def& d : settings_table)
-        if (d.shown)
-            active_settings.*d.field = shown_settings.*d.shown;
-}
-
-void settings_fetch()
-{
-    for (const setting_def& d : settings_table)
-        if (d.shown)
-            shown_settings.*d.shown = active_settings.*d.field;
-    shown_settings.max_columns = SCREEN_W / font_cells[shown_settings.font_size].width;
-    shown_settings.max_rows = SCREEN_H / font_cells[shown_settings.font_size].height;
 }

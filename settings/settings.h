@@ -1,7 +1,6 @@
 // The settings: one table of every setting (config key, field, default,
-// bounds, how the settings screen shows it) from which the defaults, the
-// config file, the clamps and the screen's copy all come; the settings in
-// force and that copy; the shared path block.
+// bounds) from which the defaults, the config file and its clamps come; the
+// settings in force; the shared path block.
 #pragma once
 
 const int PATH_SIZE = 512;       // bytes of every path string, terminator included
@@ -24,55 +23,21 @@ struct settings_record {
     int move_on_text; // 1: cursor only over text; 0: everywhere
 };
 
-// The copy the settings screen shows and changes.
-struct shown_settings_record {
-    int font_size;
-    int transparent;
-    int dos_mode;
-    int expand_tab;
-    int tab_stop;
-    int fg_color;
-    int bg_color;
-    int screen_w;
-    int screen_h;
-    int wrap_w;
-    int wrap_mode;
-    int move_on_text;
-    int max_columns; // 320 / width of the shown font
-    int max_rows;    // 240 / height of the shown font
-};
-
-// How the settings screen shows a setting, and so what choosing it does.
-enum setting_look {
-    LOOK_HIDDEN, // not on the screen
-    LOOK_CURSOR, // "only on text" / "everywhere"; toggled
-    LOOK_YES_NO, // "yes" / "no"; toggled
-    LOOK_NUMBER, // "%d"; stepped
-    LOOK_COLOUR, // the colour's name drawn in that colour; stepped
-    LOOK_FONT    // the font's name; stepped, then the text area fits the font
-};
-
-// One setting.
+// One setting as stored: its config key, its field, its default and the
+// bounds a value read from the file is clamped to. The settings screen has
+// its own rows (labels, how a value is shown and stepped) over the same
+// fields.
 struct setting_def {
-    const char* key;                        // config key (matched ignoring case)
-    int settings_record::*field;            // the setting in force
-    int shown_settings_record::*shown;      // its copy on the settings screen, or null
-    int initial;                            // the default
-    int lo, hi;                             // a value read from the file is clamped to these
-    setting_look look;                      // how the screen shows it
-    int row;                                // its row among the screen's settings, -1 for none
-    const char* label;                      // the screen's label
-    int step_lo, step_hi;                   // the range the screen steps in, wrapping
-    int shown_settings_record::*step_bound; // the field holding step_hi instead, or null
+    const char* key;             // config key (matched ignoring case)
+    int settings_record::*field; // the setting in force
+    int initial;                 // the default
+    int lo, hi;                  // a value read from the file is clamped to these
 };
 
-const int SETTINGS_COUNT = 13; // numeric settings (kio_txtdir is the fourteenth)
-const int SETTINGS_SHOWN = 12; // settings on the screen
-// In the order the config file is written.
-extern const setting_def settings_table[SETTINGS_COUNT];
+// In the order the config file is written; kio_txtdir follows them.
+extern const setting_def settings_table[];
 
 extern settings_record active_settings;
-extern shown_settings_record shown_settings;
 
 // The path block shared by the shell and the document model.
 extern char app_dir[PATH_SIZE];   // working directory at start
@@ -92,8 +57,9 @@ int config_read();
 // Writes the config file atomically. 0 written; 1 on failure (the old file
 // stays), also when text_dir would make a line the reader could not take.
 int config_write();
-void settings_commit();
-void settings_fetch();
+// The text columns and rows font font_size fits on the screen (in range).
+int settings_max_columns(int font_size);
+int settings_max_rows(int font_size);
 // The widest wrap width whose lines fit the text area: the text columns,
 // at most as many as the font fits across the screen (font_size in range).
 int settings_wrap_limit(int font_size, int screen_w);

@@ -1,5 +1,6 @@
-// The settings screen. Its twelve setting items come from the settings
-// table (label, row, how the value is shown and stepped); four actions follow.
+// The settings screen. Its setting rows (field, label, how the value is shown
+// and stepped) give the order and the positions; four actions follow. The
+// screen changes a copy of the settings, put in force when it is left.
 #include "ui/settings_screen.h"
 
 #include "display/font.h"
@@ -22,12 +23,58 @@ enum settings_action {
     ACT_BACK     // leave, applying the changes
 };
 
+// How the screen shows a setting, and so what choosing it does.
+enum setting_look {
+    LOOK_CURSOR, // "only on text" / "everywhere"; toggled
+    LOOK_YES_NO, // "yes" / "no"; toggled
+    LOOK_NUMBER, // "%d"; stepped
+    LOOK_COLOUR, // the colour's name drawn in that colour; stepped
+    LOOK_FONT    // the font's name; stepped, then the text area fits the font
+};
+
+// The settings as the screen shows and changes them, with the text area's
+// bounds for the font shown.
+struct shown_settings_record {
+    settings_record values; // the screen's copy of the settings
+    int max_columns;        // 320 / width of the shown font
+    int max_rows;           // 240 / height of the shown font
+};
+
+// One setting of the screen.
+struct setting_row {
+    int settings_record::*field;            // the setting it shows and changes
+    const char* label;                      // its label
+    setting_look look;                      // how it is shown and changed
+    int step_lo, step_hi;                   // the range it steps in, wrapping
+    int shown_settings_record::*step_bound; // the field holding step_hi instead, or null
+};
+
+typedef settings_record A;
+typedef shown_settings_record S;
+
+// The settings in screen order, one row each.
+static const setting_row setting_rows[] = {
+    {&A::move_on_text, "Cursor     : ", LOOK_CURSOR, 0, 1, nullptr},
+    {&A::screen_w, "Width      : ", LOOK_NUMBER, 20, 0, &S::max_columns},
+    {&A::screen_h, "Height     : ", LOOK_NUMBER, 8, 0, &S::max_rows},
+    {&A::wrap_mode, "Word wrap  : ", LOOK_YES_NO, 0, 1, nullptr},
+    {&A::wrap_w, "Wrap width : ", LOOK_NUMBER, 20, 200, nullptr},
+    {&A::fg_color, "Text color : ", LOOK_COLOUR, 0, PALETTE_IMAGE - 1, nullptr}, // a solid colour
+    {&A::bg_color, "Back color : ", LOOK_COLOUR, 0, PALETTE_IMAGE, nullptr},     // or the picture
+    {&A::font_size, "Font size  : ", LOOK_FONT, 0, FONT_COUNT - 1, nullptr},
+    {&A::dos_mode, "Dos mode   : ", LOOK_YES_NO, 0, 1, nullptr},
+    {&A::expand_tab, "Expand tab : ", LOOK_YES_NO, 0, 1, nullptr},
+    {&A::tab_stop, "Tab size   : ", LOOK_NUMBER, 1, 10, nullptr},
+    {&A::transparent, "Transparent: ", LOOK_YES_NO, 0, 1, nullptr},
+};
+static const int ROW_COUNT = sizeof setting_rows / sizeof setting_rows[0];
+
 // One item of the screen.
 struct settings_entry {
     menu_item item;         // label and hit box
     int y;                  // row of the label
     settings_action action; // what choosing it does
-    const setting_def* def; // the setting it changes, or null
+    const setting_row* row; // the setting it changes, or null
 };
 
 static const int LABEL_X = 10;     // labels' column
@@ -42,39 +89,62 @@ static const int FIRST_Y = 10; // the first setting's row
 // The actions below the settings, each after an empty row where it has one.
 static const struct {
     const char* label;      // the item's label
-    int y;                  // its row
+    int gap;                // empty rows above it
     settings_action action; // what it does
+    int first;              // selected when the screen is first opened
 } action_items[] = {
-    {"Load settings", 140, ACT_LOAD},
-    {"Save settings", 150, ACT_SAVE},
-    {"Reset settings", 160, ACT_RESET},
-    {"Back to Menu", 180, ACT_BACK},
+    {"Load settings", 1, ACT_LOAD, 0},
+    {"Save settings", 0, ACT_SAVE, 1},
+    {"Reset settings", 0, ACT_RESET, 0},
+    {"Back to Menu", 1, ACT_BACK, 0},
 };
-static_assert(SETTINGS_SHOWN + sizeof action_items / sizeof action_items[0] == SETTINGS_ITEMS,
-              "every item has a row");
+static const int ITEM_COUNT = ROW_COUNT + sizeof action_items / sizeof action_items[0];
 
-// The items in screen order: the shown settings by their row, then the actions.
-static settings_entry settings_item[SETTINGS_ITEMS];
+// The items in screen order: the settings, then the actions.
+static settings_entry settings_item[ITEM_COUNT];
 
-// Index of the selected item; "Save settings" at start, kept between visits.
-static int settings_sel = 13;
+// Index of the selected item, kept between visits; -1 until the items are
+// built, which select the action marked first.
+static int settings_sel = -1;
+
+static shown_settings_record shown_settings;
 
 static void items_build()
 {
     if (settings_item[0].item.label)
         return;
-    for (const setting_def& d : settings_table)
-        if (d.row >= 0)
-            settings_item[d.row] = {{d.label, 0, 0, 0, 0}, FIRST_Y + ROW_H * d.row, ACT_SETTING, &d};
-    int i = SETTINGS_SHOWN;
-    for (const auto& a : action_items)
-        settings_item[i++] = {{a.label, 0, 0, 0, 0}, a.y, a.action, nullptr};
+    int line = 0;
+    for (int i = 0; i < ROW_COUNT; i++, line++)
+        settings_item[i] = {
+            {setting_rows[i].label, 0, 0, 0, 0}, FIRST_Y + ROW_H * line, ACT_SETTING, &setting_rows[i]};
+    int i = ROW_COUNT;
+    for (const auto& a : action_items) {
+        line += a.gap;
+        if (a.first && settings_sel < 0)
+            settings_sel = i;
+        settings_item[i++] = {{a.label, 0, 0, 0, 0}, FIRST_Y + ROW_H * line++, a.action, nullptr};
+    }
+}
+
+// The settings in force as the screen's copy, with the bounds of its font.
+static void settings_fetch()
+{
+    shown_settings.values = active_settings;
+    shown_settings.max_columns = settings_max_columns(active_settings.font_size);
+    shown_settings.max_rows = settings_max_rows(active_settings.font_size);
+}
+
+// The screen's copy of every setting it shows put in force.
+static void settings_commit()
+{
+    for (const setting_row& r : setting_rows)
+        active_settings.*r.field = shown_settings.values.*r.field;
 }
 
 // The value text of an item and the colour it is drawn in.
-static void value_text(const setting_def& d, char* out, int size, uint32_t& colour)
+static void value_text(const setting_row& d, char* out, int size, uint32_t& colour)
 {
-    int v = shown_settings.*d.shown;
+    int v = shown_settings.values.*d.field;
     switch (d.look) {
     case LOOK_CURSOR:
         std::snprintf(out, (size_t)size, "%s", v ? "only on text" : "everywhere");
@@ -109,20 +179,20 @@ static void settings_draw()
     show_background(help_image);
     items_build();
     uint32_t cyan = map_rgb(0, 255, 255), white = map_rgb(255, 255, 255);
-    for (int i = 0; i < SETTINGS_ITEMS; i++) {
+    for (int i = 0; i < ITEM_COUNT; i++) {
         settings_entry& e = settings_item[i];
         uint32_t colour = i == settings_sel ? cyan : white;
         draw_text(LABEL_X, e.y, e.item.label, colour);
         menu_item_place(e.item, LABEL_X, e.y, ROW_H);
-        if (!e.def)
+        if (!e.row)
             continue;
         char value[VALUE_WIDTH + 1];
-        value_text(*e.def, value, sizeof value, colour);
+        value_text(*e.row, value, sizeof value, colour);
         size_t len = std::strlen(value);
         pad_spaces(value, VALUE_WIDTH);
         draw_text(VALUE_X, e.y, value, colour);
-        int v = shown_settings.*e.def->shown;
-        if (e.def->look == LOOK_COLOUR && v >= 0 && v < PALETTE_SIZE) {
+        int v = shown_settings.values.*e.row->field;
+        if (e.row->look == LOOK_COLOUR && v >= 0 && v < PALETTE_SIZE) {
             // A colour's name is drawn in that colour on a ground it reads
             // well on, so that "black" is not lost on the dark picture.
             fill_box(VALUE_X - 1, e.y, CHAR_W * (int)len + 1, ROW_H - 1, palette_contrast(v));
@@ -190,21 +260,22 @@ static void settings_save()
 // Carries out the selected item with direction d; 1 when the screen is to
 // be left with the changes applied.
 // Changes one setting of the screen's copy with direction d, as its look says.
-static void setting_change(const setting_def& e, int d)
+static void setting_change(const setting_row& e, int d)
 {
-    int& v = shown_settings.*e.shown;
+    int& v = shown_settings.values.*e.field;
     switch (e.look) {
     case LOOK_CURSOR:
     case LOOK_YES_NO:
         toggle(v);
         return;
     case LOOK_FONT: {
-        shown_settings_record& s = shown_settings;
+        shown_settings_record& t = shown_settings;
+        settings_record& s = t.values;
         step(v, d, e.step_lo, e.step_hi);
-        s.max_columns = SCREEN_W / font_table[s.font_size].width;
-        s.max_rows = SCREEN_H / font_table[s.font_size].height;
-        s.screen_w = s.max_columns;
-        s.screen_h = s.max_rows;
+        t.max_columns = settings_max_columns(s.font_size);
+        t.max_rows = settings_max_rows(s.font_size);
+        s.screen_w = t.max_columns;
+        s.screen_h = t.max_rows;
         // Wrapped lines must fit the new width, or they would run off it.
         int limit = settings_wrap_limit(s.font_size, s.screen_w);
         if (s.wrap_w > limit)
@@ -222,7 +293,7 @@ static int settings_act(int d, uint32_t& last_buttons)
     const settings_entry& e = settings_item[settings_sel];
     switch (e.action) {
     case ACT_SETTING:
-        setting_change(*e.def, d);
+        setting_change(*e.row, d);
         return 0;
     case ACT_LOAD:
         settings_load();
@@ -257,7 +328,7 @@ int settings_screen()
         flip_screen();
         pad_wait_change(in, last_buttons, last_time);
         uint32_t b = in.buttons;
-        for (int i = 0; i < SETTINGS_ITEMS; i++) {
+        for (int i = 0; i < ITEM_COUNT; i++) {
             int h = menu_item_hit(settings_item[i].item, in);
             if (!h)
                 continue;
@@ -274,9 +345,9 @@ int settings_screen()
             if (settings_act(d, last_buttons))
                 leave = LEAVE_APPLYING;
         } else if (b & PAD_UP) {
-            settings_sel = settings_sel == 0 ? SETTINGS_ITEMS - 1 : settings_sel - 1;
+            settings_sel = settings_sel == 0 ? ITEM_COUNT - 1 : settings_sel - 1;
         } else if (b & PAD_DOWN) {
-            settings_sel = settings_sel == SETTINGS_ITEMS - 1 ? 0 : settings_sel + 1;
+            settings_sel = settings_sel == ITEM_COUNT - 1 ? 0 : settings_sel + 1;
         } else if (b & PAD_A) {
             leave = LEAVE_DROPPING;
         } else if (b & PAD_MENU) {

@@ -301,29 +301,16 @@ TEST_F(Settings, WriteIntoADirectoryThatIsAFileFails)
     EXPECT_EQ(file_read(dir + "/plain"), "x");
 }
 
-TEST_F(Settings, FetchAndCommit)
+// The text area the settings screen offers for each font, and the widest
+// wrap width in a view of 30 columns.
+TEST_F(Settings, TextAreaOfEachFont)
 {
-    active_settings.font_size = 7;
-    active_settings.screen_w = 53;
-    active_settings.fg_color = 4;
-    settings_fetch();
-    EXPECT_EQ(shown_settings.max_columns, 20);
-    EXPECT_EQ(shown_settings.max_rows, 10);
-    EXPECT_EQ(shown_settings.screen_w, 53);
-    EXPECT_EQ(shown_settings.fg_color, 4);
-    shown_settings.wrap_w = 99;
-    shown_settings.screen_h = 7;
-    active_settings.cpu_clock = 321;
-    settings_commit();
-    EXPECT_EQ(active_settings.wrap_w, 99);
-    EXPECT_EQ(active_settings.screen_h, 7);
-    EXPECT_EQ(active_settings.cpu_clock, 321); // not part of the shown copy
-    const int bounds[8][2] = {{53, 24}, {40, 30}, {40, 30}, {40, 24}, {40, 20}, {40, 17}, {40, 15}, {20, 10}};
+    const int bounds[8][3] = {{53, 24, 30}, {40, 30, 30}, {40, 30, 30}, {40, 24, 30},
+                              {40, 20, 30}, {40, 17, 30}, {40, 15, 30}, {20, 10, 20}};
     for (int f = 0; f < 8; f++) {
-        active_settings.font_size = f;
-        settings_fetch();
-        EXPECT_EQ(shown_settings.max_columns, bounds[f][0]) << f;
-        EXPECT_EQ(shown_settings.max_rows, bounds[f][1]) << f;
+        EXPECT_EQ(settings_max_columns(f), bounds[f][0]) << f;
+        EXPECT_EQ(settings_max_rows(f), bounds[f][1]) << f;
+        EXPECT_EQ(settings_wrap_limit(f, 30), bounds[f][2]) << f;
     }
 }
 
