@@ -12,7 +12,28 @@
 dir_table entry_table;
 int browse_mode = 1;
 
-void list_directory(const char* path)
+// The entry that sorts last of the n kept ones is at base[0]: no entry is
+// after the one above it. Sifts base[i] down to its place.
+static void heap_down(dir_entry** base, int n, int i)
+{
+    for (;;) {
+        int last = i;
+        for (int c = 2 * i + 1; c <= 2 * i + 2 && c < n; c++)
+            if (entry_before(base[last], base[c]))
+                last = c;
+        if (last == i)
+            return;
+        dir_entry* t = base[i];
+        base[i] = base[last];
+        base[last] = t;
+        i = last;
+    }
+}
+
+// An entry read while the table is full, before it is kept or dropped.
+static dir_entry incoming;
+
+int list_directory(const char* path)
 {
     entry_table.entry_count = 0;
     bool with_parent = std::strcmp(path, "/") != 0;
@@ -25,9 +46,17 @@ void list_directory(const char* path)
     }
     DIR* dir = opendir(path);
     if (!dir)
-        return;
-    while (entry_table.entry_count < ENTRY_MAX) {
-        dir_entry* slot = &entry_table.slots[entry_table.entry_count];
+        return 0;
+    // Once the table is full, the kept entries form a heap with the one
+    // that sorts last on top: an entry read then replaces it when it sorts
+    // before it, so the table ends with the first entries of the whole
+    // directory, whatever order the file system returns them in.
+    dir_entry** kept = &entry_table.order[with_parent ? 1 : 0];
+    const int kept_max = ENTRY_MAX - (with_parent ? 1 : 0);
+    int cut = 0;
+    for (;;) {
+        const bool full = entry_table.entry_count == ENTRY_MAX;
+        dir_entry* slot = full ? &incoming : &entry_table.slots[entry_table.entry_count];
         std::memset(slot, 0, sizeof *slot);
         struct dirent* d = readdir(dir);
         if (!d)
@@ -46,14 +75,24 @@ void list_directory(const char* path)
         } else if (browse_mode != 1) {
             continue;
         }
-        entry_table.order[entry_table.entry_count] = slot;
-        entry_table.entry_count++;
+        if (!full) {
+            entry_table.order[entry_table.entry_count] = slot;
+            entry_table.entry_count++;
+            continue;
+        }
+        if (!cut) {
+            for (int i = kept_max / 2 - 1; i >= 0; i--)
+                heap_down(kept, kept_max, i);
+            cut = 1;
+        }
+        if (entry_before(slot, kept[0])) {
+            *kept[0] = *slot;
+            heap_down(kept, kept_max, 0);
+        }
     }
     closedir(dir);
-    if (with_parent)
-        sort_entries(&entry_table.order[1], 0, entry_table.entry_count - 2);
-    else
-        sort_entries(entry_table.order, 0, entry_table.entry_count - 1);
+    sort_entries(kept, 0, entry_table.entry_count - (with_parent ? 2 : 1));
+    return cut;
 }
 
 void fold_name(const dir_entry* entry, char* out)

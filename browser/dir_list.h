@@ -27,8 +27,10 @@ extern dir_table entry_table;
 extern int browse_mode;
 
 // Lists path (ending in '/') into entry_table in display order; a directory
-// that can't be opened leaves just ".." (nothing for "/").
-void list_directory(const char* path);
+// that can't be opened leaves just ".." (nothing for "/"). A directory with
+// more entries than the table holds keeps those that come first in display
+// order, as if the whole directory had been sorted; 1 then, else 0.
+int list_directory(const char* path);
 // Sorts base[lo..hi] with entry_before after a pseudo-random pre-shuffle.
 void sort_entries(dir_entry** base, int lo, int hi);
 // Whether a must come before the pivot p.

@@ -40,6 +40,7 @@ struct browse_visit {
     pad_repeat pen;                   // a pen resting above or below the list
     char* chosen;                     // where the chosen path goes (PATH_SIZE bytes)
     char* directory;                  // browse_dir, set when a file is chosen or deleted
+    int too_many;                     // the listing was cut: said once, over the next frame
 };
 
 // What one handled input leads to.
@@ -134,6 +135,18 @@ static void browse_draw(browse_visit& v)
     v.bottom = LIST_Y + ROW_H * rows;
     osk_overlay_draw(v.keyboard, 0);
     flip_screen();
+    if (v.too_many) {
+        v.too_many = 0;
+        restore_box(0, 0, SCREEN_W - 1, LIST_Y - 1);
+        msg_box(0, TOP_ROW_Y, "Too many files !", nullptr, notice_red(), nullptr);
+    }
+}
+
+// Lists the directory on screen; a directory too big for the listing is
+// said once, when it is shown.
+static void list_visit(browse_visit& v)
+{
+    v.too_many = list_directory(v.dir);
 }
 
 static void go_up(browse_visit& v)
@@ -157,7 +170,7 @@ static void go_up(browse_visit& v)
         left[name_len + 1] = 0;
     }
     v.dir[other - v.dir + 1] = 0;
-    list_directory(v.dir);
+    list_visit(v);
     browser.browse_sel = 0;
     for (int i = 0; have_left && i < entry_count(); i++)
         if (std::strcmp(entry(i)->name, left) == 0) {
@@ -186,7 +199,7 @@ static browse_next open_selected(browse_visit& v)
     }
     if (path_append(v.dir, v.dir, e->name))
         return BROWSE_STAY;
-    list_directory(v.dir);
+    list_visit(v);
     v.letter_run = 0;
     browser.browse_sel = 0;
     return BROWSE_STAY;
@@ -336,7 +349,7 @@ static int browse_screen(char* chosen, char* directory)
     v.chosen = chosen;
     v.directory = directory;
     std::snprintf(v.dir, sizeof v.dir, "%s", directory);
-    list_directory(v.dir);
+    list_visit(v);
     if (browser.browse_sel >= entry_count())
         browser.browse_sel = 0;
     pad_input in;

@@ -4,6 +4,7 @@
 #include "tests/support/test_support.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -154,34 +155,53 @@ TEST_F(DirList, RootHasNoParentEntry)
     EXPECT_NE(std::find(got.begin(), got.end(), "usr/"), got.end());
 }
 
-TEST_F(DirList, FullTableKeepsTheFirstEntriesRead)
+// More entries than the table holds: the listing is the start of the whole
+// directory in display order, whatever order the file system returns, with
+// the directories made last among them still first. Less than full, or
+// exactly full, nothing is cut.
+TEST_F(DirList, FullTableKeepsTheFirstEntriesInDisplayOrder)
 {
-    for (int i = 0; i < 3000; i++) {
-        char name[16];
-        std::snprintf(name, sizeof name, "f%04d", (i * 1237) % 3000);
-        int fd = open((dir + name).c_str(), O_CREAT | O_WRONLY, 0644);
-        ASSERT_GE(fd, 0);
-        close(fd);
+    struct table_case {
+        const char* what;
+        int files; // files f0000.. made in a scrambled order
+        int dirs;  // directories d0.. made after them
+        int cut;   // what list_directory says
+    };
+    const table_case cases[] = {
+        {"one short of full", ENTRY_MAX - 2, 0, 0},
+        {"exactly full", ENTRY_MAX - 1, 0, 0},
+        {"one over", ENTRY_MAX, 0, 1},
+        {"far over, directories read last", 3000, 5, 1},
+    };
+    for (const table_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tmp_dir_remove(dir);
+        dir = tmp_dir_make("dir-list") + "/";
+        std::vector<std::string> want;
+        for (int i = 0; i < c.dirs; i++) {
+            make_dirs({"d" + std::to_string(i)});
+            want.push_back("d" + std::to_string(i) + "/");
+        }
+        for (int i = 0; i < c.files; i++) {
+            char name[16];
+            std::snprintf(name, sizeof name, "f%04d", (i * 1237) % c.files);
+            int fd = open((dir + name).c_str(), O_CREAT | O_WRONLY, 0644);
+            ASSERT_GE(fd, 0);
+            close(fd);
+        }
+        for (int i = 0; i < c.files; i++) {
+            char name[16];
+            std::snprintf(name, sizeof name, "f%04d", i);
+            want.push_back(name);
+        }
+        make_files({".a", ".b"});
+        std::sort(want.begin(), want.begin() + c.dirs);
+        if (want.size() > size_t(ENTRY_MAX - 1))
+            want.resize(ENTRY_MAX - 1);
+        want.insert(want.begin(), "..");
+        EXPECT_EQ(list_directory(dir.c_str()), c.cut);
+        EXPECT_EQ(listing(), want);
     }
-    make_files({".a", ".b"});
-    // What the file system returns first, hidden names skipped.
-    std::vector<std::string> first;
-    DIR* d = opendir(dir.c_str());
-    ASSERT_NE(d, nullptr);
-    while (struct dirent* e = readdir(d))
-        if (e->d_name[0] != '.' && first.size() < ENTRY_MAX - 1)
-            first.push_back(e->d_name);
-    closedir(d);
-    list_directory(dir.c_str());
-    ASSERT_EQ(entry_table.entry_count, ENTRY_MAX);
-    std::vector<std::string> got = listing();
-    EXPECT_EQ(got[0], "..");
-    got.erase(got.begin());
-    std::sort(first.begin(), first.end());
-    std::vector<std::string> sorted_got = got;
-    std::sort(sorted_got.begin(), sorted_got.end());
-    EXPECT_EQ(sorted_got, first);
-    expect_sorted(1);
 }
 
 TEST_F(DirList, EntryTypeWhenTheFileSystemReportsNone)

@@ -75,6 +75,30 @@ TEST_F(Browser, FirstVisitListsParentThenDirectoriesThenFiles)
     expect_rows("list.png", {"..", "Alpha/", "zeta/", "A.txt", "b.txt"}, 0);
 }
 
+// A directory with more files than the listing holds: the names that sort
+// first are shown, whatever order the file system returns them in, and the
+// cut is said once, in the top row, when the directory is shown.
+TEST_F(Browser, AnOverfullDirectoryShowsItsFirstNamesAndSaysSoOnce)
+{
+    for (int i = 0; i < 3000; i++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%04d", (i * 1237) % 3000);
+        make_file(std::string("txt/") + name);
+    }
+    std::string script = open_browser() + "shot cut.png\n" + NOTICE + key("DOWN") + "shot after.png\n" +
+                         repeat(key("LEFT"), 2) + "shot top.png\nwait 10\n";
+    replay_result r = run(script);
+    EXPECT_EQ(r.status, 3);
+    std::string why;
+    EXPECT_TRUE(text_shown(shot("cut.png"), 0, 3, "Too many files !", RED, &why)) << why;
+    EXPECT_EQ(colour_count(shot("after.png"), 0, 0, 320, 15, RED), 0) << "said once";
+    std::vector<std::string> names = {".."};
+    for (const std::string& n : numbered("f00", 0, 18))
+        names.push_back(n);
+    expect_rows("cut.png", names, 0);
+    expect_rows("top.png", names, 0);
+}
+
 TEST_F(Browser, SelectionStopsAtTheEndsAndTheWindowFollows)
 {
     for (const std::string& n : numbered("f", 1, 11))
