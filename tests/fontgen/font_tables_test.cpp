@@ -127,9 +127,14 @@ TEST(FontTables, BytesTheLayoutsLeaveEmpty)
         int hi;
     };
     const range blank[] = {
-        {F6X10, 0x7F, 0xA0},  {F6X10, 0x00, 0x00},  {F8X8_1, 0x80, 0xA0}, {F8X8_1, 0x00, 0x00},
-        {F16X22, 0x00, 0x00}, {F16X22, 0xFF, 0xFF}, // code page 437 ends on a no-break space
+        {F6X10, 0x7F, 0x7F},  {F6X10, 0xA0, 0xA0},  {F6X10, 0x00, 0x00},  {F8X8_1, 0xA0, 0xA0},
+        {F8X8_1, 0x00, 0x00}, {F16X22, 0x00, 0x00}, {F16X22, 0xFF, 0xFF}, // code page 437 ends on a no-break space
     };
+    // The five bytes Windows-1252 leaves undefined show nothing in any font.
+    const int undefined_1252[] = {0x81, 0x8D, 0x8F, 0x90, 0x9D};
+    for (int font = 0; font < FONT_COUNT; font++)
+        for (int b : undefined_1252)
+            EXPECT_EQ(ink(table_glyph(font, b)), 0) << font_table[font].name << " byte 0x" << std::hex << b;
     for (const range& r : blank)
         for (int b = r.lo; b <= r.hi; b++)
             EXPECT_EQ(ink(table_glyph(r.font, b)), 0)
@@ -139,7 +144,7 @@ TEST(FontTables, BytesTheLayoutsLeaveEmpty)
         for (int b = 1; b < 256; b++) {
             if (b == 0x20)
                 continue;
-            bool expected_blank = false;
+            bool expected_blank = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
             for (const range& r : blank)
                 expected_blank = expected_blank || (r.font == font && b >= r.lo && b <= r.hi);
             if (!expected_blank) {
@@ -217,12 +222,20 @@ const same_glyph SAME_AS_SOURCE[] = {
     {F8X8, 0x01, VGA8, 0x2409},
     {F8X8, 0x0D, VGA8, 0x240D},
     {F8X8, 0x18, VGA8_SYMBOLS, 0x2191},
-    {F8X8, 0x80, VGA8, 0x2500},
-    {F8X8, 0x81, VGA8, 0x2502},
-    {F8X8, 0x8A, VGA8, 0x253C},
-    {F8X8, 0x8B, VGA8_SYMBOLS, 0x2550},
-    {F8X8, 0x8D, VGA8_SYMBOLS, 0x2554},
-    {F8X8, 0x95, VGA8_SYMBOLS, 0x256C},
+    {F6X10, 0x80, MISC_6X10, 0x20AC},
+    {F6X10, 0x85, MISC_6X10, 0x2026},
+    {F6X10, 0x93, MISC_6X10, 0x201C},
+    {F6X10, 0x9C, MISC_6X10, 0x0153},
+    {F8X8_1, 0x8A, VGA8, 0x0160},
+    {F8X8_1, 0x92, VGA8_SYMBOLS, 0x2019},
+    {F8X8, 0x80, VGA8_SYMBOLS, 0x20AC},
+    {F8X8, 0x8C, VGA8, 0x0152},
+    {F8X8, 0x9E, VGA8, 0x017E},
+    {F8X8, 0x9F, VGA8, 0x0178},
+    {F8X14, 0x84, VGA14_SYMBOLS, 0x201E},
+    {F8X16, 0x85, VGA16, 0x2026},
+    {F8X16, 0x86, VGA16, 0x2020},
+    {F8X16, 0x89, VGA16, 0x2030},
     {F8X14, 0xC9, VGA14, 0xC9},
     {F8X14, 'g', VGA14, 'g'},
     {F8X14, 0xB6, VGA14_SYMBOLS, 0xB6},
@@ -245,10 +258,11 @@ TEST(FontTables, GlyphsAreTheSourceFontsCharacters)
 
 // Bytes of fonts fitted into a cell of another size: the shape is the source's.
 const same_glyph SAME_SHAPE_AS_SOURCE[] = {
-    {F8X10, 'A', VGA8, 'A'},          {F8X10, 0xE9, VGA8, 0xE9},      {F8X10, 'g', VGA8, 'g'},
-    {F16X22, 'A', TERMINUS, 'A'},     {F16X22, 'g', TERMINUS, 'g'},   {F16X22, 0xE9, TERMINUS, 0x0398},
-    {F16X22, 0x82, TERMINUS, 0xE9},   {F16X22, 0x9C, TERMINUS, 0xA3}, {F16X22, 0xE1, TERMINUS, 0xDF},
-    {F16X22, 0x01, TERMINUS, 0x263A}, {F16X22, 0x03, TERMINUS, 0xAE}, {F16X22, 0x06, TERMINUS, 0x20AC},
+    {F8X10, 'A', VGA8, 'A'},          {F8X10, 0xE9, VGA8, 0xE9},        {F8X10, 'g', VGA8, 'g'},
+    {F16X22, 'A', TERMINUS, 'A'},     {F16X22, 'g', TERMINUS, 'g'},     {F16X22, 0xE9, TERMINUS, 0x0398},
+    {F16X22, 0xA0, TERMINUS, 0xE1},   {F16X22, 0x80, TERMINUS, 0x20AC}, {F16X22, 0x93, TERMINUS, 0x201C},
+    {F16X22, 0x8C, TERMINUS, 0x0152}, {F16X22, 0x85, TERMINUS, 0x2026}, {F16X22, 0xE1, TERMINUS, 0xDF},
+    {F16X22, 0x01, TERMINUS, 0x263A}, {F16X22, 0x03, TERMINUS, 0xAE},   {F16X22, 0x06, TERMINUS, 0x20AC},
     {F16X22, 0xEC, TERMINUS, 0x221E},
 };
 
@@ -274,7 +288,7 @@ TEST(FontTables, LatinOneAndCodePage437DifferAtTheSameByte)
 TEST(FontTables, TheFamilyHeightsAreOneDesign)
 {
     for (int b = 0x21; b < 256; b++) {
-        if (b >= 0x7F && b <= 0xA0)
+        if (b == 0x7F || b == 0xA0)
             continue;
         picture small = table_glyph(F8X8, b), ten = table_glyph(F8X10, b);
         // 8x10 is the 8x8 glyph with a row of room above and below.
@@ -296,10 +310,12 @@ TEST(FontTables, LettersCanBeToldApart)
         std::vector<int> letters;
         for (int b = 'A'; b <= 'Z'; b++)
             letters.push_back(b), letters.push_back(b + 32);
+        // Windows-1252's letters: S, Z and s, z with caron, OE and oe, Y with diaeresis, florin.
+        for (int b : {0x83, 0x8A, 0x8C, 0x8E, 0x9A, 0x9C, 0x9E, 0x9F})
+            letters.push_back(b);
         if (font == F16X22) {
-            for (int b = 0x80; b <= 0xA5; b++)
-                if (b < 0x9B || b > 0x9F)
-                    letters.push_back(b);
+            for (int b = 0xA0; b <= 0xA5; b++)
+                letters.push_back(b);
         } else {
             for (int b = 0xC0; b <= 0xFF; b++)
                 if (b != 0xD7 && b != 0xF7)
@@ -324,15 +340,6 @@ const box_piece BOX_6X10[] = {
     {0x0B, 1, 0, 1, 0}, {0x0C, 0, 1, 1, 0}, {0x0D, 0, 1, 0, 1}, {0x0E, 1, 0, 0, 1},
     {0x0F, 1, 1, 1, 1}, {0x12, 0, 0, 1, 1}, {0x15, 1, 1, 0, 1}, {0x16, 1, 1, 1, 0},
     {0x17, 1, 0, 1, 1}, {0x18, 0, 1, 1, 1}, {0x19, 1, 1, 0, 0},
-};
-const box_piece BOX_FAMILY[] = {
-    {0x80, 0, 0, 1, 1}, {0x81, 1, 1, 0, 0}, {0x82, 0, 1, 0, 1}, {0x83, 0, 1, 1, 0}, {0x84, 1, 0, 0, 1},
-    {0x85, 1, 0, 1, 0}, {0x86, 1, 1, 0, 1}, {0x87, 1, 1, 1, 0}, {0x88, 0, 1, 1, 1}, {0x89, 1, 0, 1, 1},
-    {0x8A, 1, 1, 1, 1}, {0x8B, 0, 0, 2, 2}, {0x8C, 2, 2, 0, 0}, {0x8D, 0, 2, 0, 2}, {0x8E, 0, 2, 2, 0},
-    {0x8F, 2, 0, 0, 2}, {0x90, 2, 0, 2, 0}, {0x91, 2, 2, 0, 2}, {0x92, 2, 2, 2, 0}, {0x93, 0, 2, 2, 2},
-    {0x94, 2, 0, 2, 2}, {0x95, 2, 2, 2, 2}, {0x96, 1, 1, 0, 2}, {0x97, 1, 1, 2, 0}, {0x98, 0, 1, 2, 2},
-    {0x99, 1, 0, 2, 2}, {0x9A, 1, 1, 2, 2}, {0x9B, 2, 2, 0, 1}, {0x9C, 2, 2, 1, 0}, {0x9D, 0, 2, 1, 1},
-    {0x9E, 2, 0, 1, 1}, {0x9F, 2, 2, 1, 1},
 };
 const box_piece BOX_CP437[] = {
     {0xB3, 1, 1, 0, 0}, {0xB4, 1, 1, 1, 0}, {0xB5, 1, 1, 2, 0}, {0xB6, 2, 2, 1, 0}, {0xB7, 0, 2, 1, 0},
@@ -388,18 +395,71 @@ void check_box_pieces(int font, const box_piece* pieces, int count, int h1, int 
 TEST(FontTables, BoxPiecesJoinTheirNeighbours)
 {
     check_box_pieces(F6X10, BOX_6X10, (int)(sizeof BOX_6X10 / sizeof BOX_6X10[0]), 0x12, 0x19, -1, -1);
-    for (int font : FAMILY)
-        check_box_pieces(font, BOX_FAMILY, (int)(sizeof BOX_FAMILY / sizeof BOX_FAMILY[0]), 0x80, 0x81, 0x8B,
-                         0x8C);
     check_box_pieces(F16X22, BOX_CP437, (int)(sizeof BOX_CP437 / sizeof BOX_CP437[0]), 0xC4, 0xB3, 0xCD,
                      0xBA);
     // The straight lines themselves run edge to edge, and the double ones are two lines.
+    EXPECT_EQ(crop(table_glyph(F16X22, 0xC4))[0], std::string(16, '#'));
+    picture dbl = crop(table_glyph(F16X22, 0xCD));
+    EXPECT_GE(dbl.size(), 3u);
+    EXPECT_NE(std::find(dbl.begin(), dbl.end(), std::string(16, '.')), dbl.end());
+}
+
+// Marks that Windows-1252 text is full of, each told from the ASCII mark it
+// could pass for and from its neighbours: quotes, dashes, the ellipsis. Two
+// sources draw a pair alike by design, and that is kept: misc-fixed 6x10's
+// en dash is its hyphen, Terminus's low single quote its comma.
+TEST(FontTables, WindowsPunctuationCanBeToldApart)
+{
+    const int marks[] = {0x82, 0x84, 0x85, 0x8B, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96,
+                         0x97, 0x9B, '\'', '"',  ',',  '-',  '.',  '<',  '>'};
+    struct pair {
+        int font, a, b;
+    };
+    const pair alike[] = {{F6X10, 0x96, '-'}, {F16X22, 0x82, ','}};
+    for (int font = 0; font < FONT_COUNT; font++) {
+        for (int a : marks) {
+            for (int b : marks) {
+                bool by_design = false;
+                for (const pair& p : alike)
+                    by_design =
+                        by_design || (p.font == font && ((p.a == a && p.b == b) || (p.a == b && p.b == a)));
+                if (a < b && !by_design) {
+                    EXPECT_NE(table_glyph(font, a), table_glyph(font, b))
+                        << font_table[font].name << ": bytes 0x" << std::hex << a << " and 0x" << b;
+                }
+            }
+        }
+    }
+}
+
+// Characters the 8- and 14-row faces lack come from the 16-row face of the
+// same design, placed against the face's own glyphs: the ellipsis's dots on
+// the period's rows, the daggers within the capitals' height.
+TEST(FontTables, StandInsSitWhereTheFaceWritesThem)
+{
     for (int font : FAMILY) {
-        EXPECT_EQ(table_glyph(font, 0x80)[0], std::string(8, '.'));
-        EXPECT_EQ(crop(table_glyph(font, 0x80))[0], std::string(8, '#')) << font_table[font].name;
-        picture dbl = crop(table_glyph(font, 0x8B));
-        EXPECT_GE(dbl.size(), 3u);
-        EXPECT_NE(std::find(dbl.begin(), dbl.end(), std::string(8, '.')), dbl.end()) << font_table[font].name;
+        SCOPED_TRACE(font_table[font].name);
+        picture period = table_glyph(font, '.'), ellipsis = table_glyph(font, 0x85);
+        for (size_t y = 0; y < period.size(); y++)
+            EXPECT_EQ(period[y].find('#') == std::string::npos, ellipsis[y].find('#') == std::string::npos)
+                << "row " << y << show(ellipsis);
+        EXPECT_EQ(ink(ellipsis), 3 * ink(period));
+        picture capital = table_glyph(font, 'H');
+        for (int b : {0x86, 0x87}) {
+            picture dagger = table_glyph(font, b);
+            EXPECT_EQ(crop(dagger).size(), crop(capital).size()) << show(dagger);
+            for (size_t y = 0; y < capital.size(); y++) {
+                if (capital[y].find('#') == std::string::npos) {
+                    EXPECT_EQ(dagger[y].find('#'), std::string::npos) << "row " << y << show(dagger);
+                }
+            }
+        }
+        // The double dagger keeps two bars.
+        picture bars = crop(table_glyph(font, 0x87));
+        int wide_rows = 0;
+        for (size_t y = 0; y < bars.size(); y++)
+            wide_rows += ink(picture{bars[y]}) > 2 && (y == 0 || bars[y] != bars[y - 1]);
+        EXPECT_EQ(wide_rows, 2) << show(bars);
     }
 }
 

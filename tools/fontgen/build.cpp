@@ -47,10 +47,12 @@ enum fit_kind {
 // One source of a built font: a file, the code points taken from it and how
 // its glyphs are fitted.
 struct source_use {
-    const source_ref* ref; // the font file; null ends the list
-    uint32_t lo;           // first code point taken
-    uint32_t hi;           // last code point taken
-    fit_kind fit;          // fitting of its glyphs to the built font's cell
+    const source_ref* ref;               // the font file; null ends the list
+    uint32_t lo;                         // first code point taken
+    uint32_t hi;                         // last code point taken
+    fit_kind fit;                        // fitting of its glyphs to the built font's cell
+    const source_ref* cell_of = nullptr; // for a taller face of the same design: the file whose cell its
+                                         // glyphs are first brought to (null: taken as they are)
 };
 
 // Which layout a font follows.
@@ -66,6 +68,12 @@ struct font_recipe {
     source_use sources[4]; // searched in order
 };
 
+// The VGA design's 8- and 14-row faces lack a few Windows-1252 characters
+// (ellipsis, daggers, circumflex, per mille) and draw the trade mark sign as
+// a small registered sign; its 16-row face has them all, brought down to
+// the shorter cell.
+static const uint32_t TALLER_LO = 0x02C6, TALLER_HI = 0x2122;
+
 // The console VGA fonts come in two sets: Uni2 has all of Latin-1 but
 // approximates some symbols (double lines as single ones, triangles as
 // arrows); FullGreek draws the symbols true. Letters come from the first,
@@ -80,7 +88,8 @@ static const font_recipe RECIPES[BUILT_FONT_COUNT] = {
      LAYOUT_8X8_1,
      {{&VGA8_LATIN, 0, 0xFF, FIT_SAME},
       {&VGA8_SYMBOLS, 0, 0x10FFFF, FIT_SAME},
-      {&VGA8_LATIN, 0x100, 0x10FFFF, FIT_SAME}}},
+      {&VGA8_LATIN, 0x100, 0x10FFFF, FIT_SAME},
+      {&VGA16_LATIN, TALLER_LO, TALLER_HI, FIT_SAME, &VGA8_LATIN}}},
     {"8x8",
      "8x8",
      8,
@@ -88,7 +97,8 @@ static const font_recipe RECIPES[BUILT_FONT_COUNT] = {
      LAYOUT_FAMILY,
      {{&VGA8_LATIN, 0, 0x17F, FIT_SAME},
       {&VGA8_SYMBOLS, 0, 0x10FFFF, FIT_SAME},
-      {&VGA8_LATIN, 0x180, 0x10FFFF, FIT_SAME}}},
+      {&VGA8_LATIN, 0x180, 0x10FFFF, FIT_SAME},
+      {&VGA16_LATIN, TALLER_LO, TALLER_HI, FIT_SAME, &VGA8_LATIN}}},
     {"8x10",
      "8x10",
      8,
@@ -96,7 +106,8 @@ static const font_recipe RECIPES[BUILT_FONT_COUNT] = {
      LAYOUT_FAMILY,
      {{&VGA8_LATIN, 0, 0x17F, FIT_ADD_2},
       {&VGA8_SYMBOLS, 0, 0x10FFFF, FIT_ADD_2},
-      {&VGA8_LATIN, 0x180, 0x10FFFF, FIT_ADD_2}}},
+      {&VGA8_LATIN, 0x180, 0x10FFFF, FIT_ADD_2},
+      {&VGA16_LATIN, TALLER_LO, TALLER_HI, FIT_ADD_2, &VGA8_LATIN}}},
     {"8x12",
      "8x12",
      8,
@@ -104,7 +115,8 @@ static const font_recipe RECIPES[BUILT_FONT_COUNT] = {
      LAYOUT_FAMILY,
      {{&VGA14_LATIN, 0, 0x17F, FIT_REMOVE_2},
       {&VGA14_SYMBOLS, 0, 0x10FFFF, FIT_REMOVE_2},
-      {&VGA14_LATIN, 0x180, 0x10FFFF, FIT_REMOVE_2}}},
+      {&VGA14_LATIN, 0x180, 0x10FFFF, FIT_REMOVE_2},
+      {&VGA16_LATIN, TALLER_LO, TALLER_HI, FIT_REMOVE_2, &VGA14_LATIN}}},
     {"8x14",
      "8x14",
      8,
@@ -112,7 +124,8 @@ static const font_recipe RECIPES[BUILT_FONT_COUNT] = {
      LAYOUT_FAMILY,
      {{&VGA14_LATIN, 0, 0x17F, FIT_SAME},
       {&VGA14_SYMBOLS, 0, 0x10FFFF, FIT_SAME},
-      {&VGA14_LATIN, 0x180, 0x10FFFF, FIT_SAME}}},
+      {&VGA14_LATIN, 0x180, 0x10FFFF, FIT_SAME},
+      {&VGA16_LATIN, TALLER_LO, TALLER_HI, FIT_SAME, &VGA14_LATIN}}},
     {"8x16",
      "8x16",
      8,
@@ -145,6 +158,19 @@ static uint32_t code_alias(uint32_t code)
     default:
         return 0;
     }
+}
+
+// Characters a source has but draws as another one: the VGA 8- and 14-row
+// faces give the trade mark sign the shape of a small registered sign.
+static int source_misdraws(const source_ref& ref, uint32_t code)
+{
+    if (code != 0x2122)
+        return 0;
+    const source_ref* const short_faces[] = {&VGA8_LATIN, &VGA8_SYMBOLS, &VGA14_LATIN, &VGA14_SYMBOLS};
+    for (const source_ref* face : short_faces)
+        if (&ref == face)
+            return 1;
+    return 0;
 }
 
 // Decoded source fonts, each read once.
@@ -182,6 +208,55 @@ static int is_space(uint32_t code)
 static int is_cell_glyph(uint32_t code)
 {
     return code >= 0x2500 && code <= 0x259F;
+}
+
+// The character whose ink rows place a glyph of a taller face in the
+// shorter cell: the period for the ellipsis, the letter with the accent for
+// the circumflex, the per cent sign for per mille, a capital otherwise.
+static uint32_t taller_reference(uint32_t code)
+{
+    switch (code) {
+    case 0x2026:
+        return '.';
+    case 0x02C6:
+        return 0xE2;
+    case 0x2030:
+        return '%';
+    default:
+        return 'H';
+    }
+}
+
+// Brings a glyph of a taller face to the cell of a shorter face of the same
+// design: rows that repeat are taken out until the reference character's
+// ink rows are as many as in the shorter face, and the glyph is placed so
+// the reference's last row falls on the same row. 0 when the faces lack the
+// reference or ink would fall outside the cell.
+static int glyph_to_shorter(const src_font& taller, const src_font& shorter, uint32_t code, glyph& g)
+{
+    uint32_t ref = taller_reference(code);
+    glyph tall_ref, short_ref;
+    int t0, t1, s0, s1;
+    if (!glyph_from_source(taller, ref, tall_ref) || !glyph_from_source(shorter, ref, short_ref) ||
+        !glyph_ink_rows(tall_ref, t0, t1) || !glyph_ink_rows(short_ref, s0, s1))
+        return 0;
+    int remove = (t1 - t0) - (s1 - s0);
+    if (remove < 0 || g.w != shorter.width)
+        return 0;
+    glyph fitted = glyph_remove_repeated_rows(g, t0, t1, remove);
+    int shift = s1 - (t1 - remove);
+    glyph out = glyph_blank(shorter.width, shorter.height);
+    for (int y = 0; y < fitted.h; y++) {
+        for (int x = 0; x < fitted.w; x++) {
+            if (!fitted.px[y][x])
+                continue;
+            if (y + shift < 0 || y + shift >= out.h)
+                return 0;
+            out.px[y + shift][x] = 1;
+        }
+    }
+    g = out;
+    return 1;
 }
 
 static glyph fit_glyph(const glyph& src, uint32_t code, fit_kind fit, const font_recipe& r)
@@ -230,23 +305,45 @@ static int glyph_from_sources(const font_recipe& r, uint32_t code, glyph& out, s
         if (c == 0)
             continue;
         for (const source_use& use : r.sources) {
-            if (!use.ref || c < use.lo || c > use.hi)
+            if (!use.ref || c < use.lo || c > use.hi || source_misdraws(*use.ref, c))
                 continue;
             const src_font* font = source_get(*use.ref, error);
             if (!font)
                 return -1;
             if (!approximate_ok && c >= 0x2000 && src_is_secondary(*font, c))
                 continue;
+            const src_font* shorter = use.cell_of ? source_get(*use.cell_of, error) : nullptr;
+            if (use.cell_of && !shorter)
+                return -1;
             glyph g;
             // A blank glyph for a visible character is a hole in the source:
             // the next source may fill it.
-            if (glyph_from_source(*font, c, g) && (glyph_ink(g) > 0 || is_space(c))) {
+            if (glyph_from_source(*font, c, g) && (!shorter || glyph_to_shorter(*font, *shorter, c, g)) &&
+                (glyph_ink(g) > 0 || is_space(c))) {
                 out = fit_glyph(g, code, use.fit, r);
                 return 1;
             }
         }
     }
     return 0;
+}
+
+// The em dash runs across the whole cell, so a run of them joins and it
+// never looks like the hyphen (the VGA 14-row face draws the two alike).
+// 1 when that changed the glyph.
+static int em_dash_widen(glyph& g)
+{
+    int changed = 0;
+    for (int y = 0; y < g.h; y++) {
+        int ink = 0;
+        for (int x = 0; x < g.w; x++)
+            ink += g.px[y][x];
+        for (int x = 0; ink > 0 && x < g.w; x++) {
+            changed |= !g.px[y][x];
+            g.px[y][x] = 1;
+        }
+    }
+    return changed;
 }
 
 static int build_font(const font_recipe& r, built_font& f, std::string& error)
@@ -330,6 +427,8 @@ static int build_font(const font_recipe& r, built_font& f, std::string& error)
             return 1;
         }
         f.origin[b] = found == 2 ? ORIGIN_GENERATED : ORIGIN_SOURCE;
+        if (code == 0x2014 && em_dash_widen(g))
+            f.origin[b] = ORIGIN_GENERATED;
     }
     return 0;
 }

@@ -129,6 +129,43 @@ glyph glyph_remove_cheapest_row(const glyph& g, int lo, int hi)
     return glyph_remove_row(g, best);
 }
 
+glyph glyph_remove_repeated_rows(const glyph& g, int lo, int hi, int count)
+{
+    glyph out = g;
+    for (int n = 0; n < count && hi >= lo; n++, hi--) {
+        int best = -1, best_len = 1;
+        for (int r = lo; r <= hi;) {
+            int end = r;
+            while (end + 1 <= hi && row_distance(out, end + 1, r) == 0)
+                end++;
+            if (end - r + 1 > best_len) {
+                best_len = end - r + 1;
+                best = r;
+            }
+            r = end + 1;
+        }
+        out = best >= 0 ? glyph_remove_row(out, best) : glyph_remove_cheapest_row(out, lo, hi);
+    }
+    return out;
+}
+
+int glyph_ink_rows(const glyph& g, int& top, int& bottom)
+{
+    top = -1;
+    bottom = -1;
+    for (int y = 0; y < g.h; y++) {
+        for (int x = 0; x < g.w; x++) {
+            if (g.px[y][x]) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    return top >= 0;
+}
+
 glyph glyph_embolden(const glyph& g)
 {
     glyph out = g;

@@ -32,6 +32,12 @@ glyph glyph_remove_row(const glyph& g, int row);
 // Removes the row within [lo, hi] whose loss changes the glyph least: a row
 // equal to a neighbour costs nothing, so stems shorten and curves stay whole.
 glyph glyph_remove_cheapest_row(const glyph& g, int lo, int hi);
+// Takes `count` rows out of [lo, hi]: each time one row of the longest run
+// of equal rows there, so separate strokes (the two bars of a double dagger)
+// never merge; once no row repeats, the cheapest row as above.
+glyph glyph_remove_repeated_rows(const glyph& g, int lo, int hi, int count);
+// The first and last rows with ink; 0 for a blank glyph.
+int glyph_ink_rows(const glyph& g, int& top, int& bottom);
 // Widens every stroke by one pixel to the right, as X11 makes a bold face.
 glyph glyph_embolden(const glyph& g);
 // Whether the glyph is a repeating pattern (a shade) with periods of at most 4.

@@ -2,18 +2,33 @@
 // per font and is written out here as Unicode code points.
 #include "tools/fontgen/layouts.h"
 
-// ASCII at 0x20-0x7E and Latin-1 at 0xA1-0xFF (byte value = code point);
-// everything else blank.
-static void layout_latin1(uint32_t codes[256])
-{
-    for (int i = 0; i < 256; i++)
-        codes[i] = (i >= 0x20 && i <= 0x7E) || i >= 0xA1 ? (uint32_t)i : LAYOUT_BLANK;
-}
-
 static void layout_put(uint32_t codes[256], int first, const uint32_t* list, int count)
 {
     for (int i = 0; i < count; i++)
         codes[first + i] = list[i];
+}
+
+// The printable characters of Windows-1252 at 0x80-0x9F: with Latin-1 they
+// make the 8-bit set documents are kept in. Its five undefined bytes stay
+// blank.
+static const uint32_t WINDOWS_1252[32] = {
+    0x20AC,       LAYOUT_BLANK, 0x201A,       0x0192, 0x201E,
+    0x2026,       0x2020,       0x2021, // euro, quotes, florin, ellipsis, daggers
+    0x02C6,       0x2030,       0x0160,       0x2039, 0x0152,
+    LAYOUT_BLANK, 0x017D,       LAYOUT_BLANK, // circumflex, per mille, S caron, angle quote, OE, Z caron
+    LAYOUT_BLANK, 0x2018,       0x2019,       0x201C, 0x201D,
+    0x2022,       0x2013,       0x2014, // single and double quotes, bullet, dashes
+    0x02DC,       0x2122,       0x0161,       0x203A, 0x0153,
+    LAYOUT_BLANK, 0x017E,       0x0178, // tilde, trade mark, s caron, angle quote, oe, z caron, Y diaeresis
+};
+
+// ASCII at 0x20-0x7E, Windows-1252 at 0x80-0x9F and Latin-1 at 0xA1-0xFF
+// (byte value = code point); everything else blank.
+static void layout_latin1(uint32_t codes[256])
+{
+    for (int i = 0; i < 256; i++)
+        codes[i] = (i >= 0x20 && i <= 0x7E) || i >= 0xA1 ? (uint32_t)i : LAYOUT_BLANK;
+    layout_put(codes, 0x80, WINDOWS_1252, 32);
 }
 
 // The VT100 line-drawing set (its 0x60-0x7E) at 0x01-0x1F.
@@ -64,14 +79,6 @@ static const uint32_t FAMILY_LOW[32] = {
     0x21B5, 0x2194, 0x25B2, 0x25BC, // arrows, return arrow, left-right arrow, triangles
 };
 
-// The five-height design's 0x80-0x9F: single-line pieces, double-line pieces,
-// then the tees and crossings that mix the two.
-static const uint32_t FAMILY_BOX[32] = {
-    0x2500, 0x2502, 0x250C, 0x2510, 0x2514, 0x2518, 0x251C, 0x2524, 0x252C, 0x2534, 0x253C,
-    0x2550, 0x2551, 0x2554, 0x2557, 0x255A, 0x255D, 0x2560, 0x2563, 0x2566, 0x2569, 0x256C,
-    0x255E, 0x2561, 0x2564, 0x2567, 0x256A, 0x255F, 0x2562, 0x2565, 0x2568, 0x256B,
-};
-
 // 16x22's 0x01-0x1F: symbols that code page 437 lacks, then solid boxes.
 static const uint32_t BIG_LOW[31] = {
     0x263A, 0x263B, 0x00AE, 0x00A9, 0x2122, 0x20AC, 0x2030,
@@ -101,7 +108,6 @@ void layout_family(uint32_t codes[256])
     layout_latin1(codes);
     layout_put(codes, 0x00, FAMILY_LOW, 32);
     codes[0x7F] = 0x0178; // Y with diaeresis
-    layout_put(codes, 0x80, FAMILY_BOX, 32);
     codes[0xA0] = 0x2423; // open box: the visible space
 }
 
@@ -111,5 +117,8 @@ void layout_16x22(uint32_t codes[256])
         codes[i] = i >= 0x20 && i <= 0x7E ? (uint32_t)i : LAYOUT_BLANK;
     layout_put(codes, 0x01, BIG_LOW, 31);
     layout_put(codes, 0x80, CP437_HIGH, 128);
+    // Documents hold Windows-1252 characters at 0x80-0x9F, not code page
+    // 437's letters.
+    layout_put(codes, 0x80, WINDOWS_1252, 32);
     codes[0x7F] = CP437_HOUSE;
 }
