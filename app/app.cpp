@@ -3,7 +3,7 @@
 // ends the program with status 1 through the one exit path.
 #include "app/app.h"
 
-#include "app/app_exit.h"
+#include "platform/app_exit.h"
 #include "display/font.h"
 #include "display/screen.h"
 #include "input/pad.h"

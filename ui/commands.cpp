@@ -3,7 +3,7 @@
 // drawn over the main menu.
 #include "ui/commands.h"
 
-#include "app/app_exit.h"
+#include "platform/app_exit.h"
 #include "editor/document.h"
 #include "editor/recovery.h"
 #include "editor/text_file.h"

@@ -1,6 +1,6 @@
 // The exit path: every exit runs the handler that replaces the process with
 // the console's launcher.
-#include "app/app_exit.h"
+#include "platform/app_exit.h"
 
 #include "platform/sys.h"
 

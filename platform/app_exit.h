@@ -1,5 +1,5 @@
-// The one way out of the program, reachable from every screen: it depends on
-// nothing above the platform layer.
+// The one way out of the program, reachable from every screen and from
+// start-up: it depends on nothing above the platform layer.
 #pragma once
 
 // SDL_Quit, then exit(status); the exit handler then starts the launcher.
