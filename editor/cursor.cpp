@@ -244,3 +244,24 @@ void cursor_touch(int x, int y, const text_area& area)
     view_fix_column(1);
     sel_follow();
 }
+
+// A line ends a line of the file unless it goes on past a soft break.
+static bool ends_file_line(int i)
+{
+    const text_line* rec = line_get(i);
+    return !rec || !(rec->flags & LINE_SOFT_WRAP) || i + 1 == ed->line_count;
+}
+
+void cursor_file_position(int& line, int& col)
+{
+    int first = ed->cur_line; // the first piece of the cursor's paragraph
+    while (first > 0 && !ends_file_line(first - 1))
+        first--;
+    line = 1;
+    for (int i = 0; i < first; i++)
+        if (ends_file_line(i))
+            line++;
+    col = ed->cur_col + 1;
+    for (int i = first; i < ed->cur_line; i++)
+        col += line_len(i);
+}

@@ -29,3 +29,8 @@ void cursor_word_right();
 // Moves the cursor to the character cell of the text area under the
 // tapped point (x, y); a point outside the area leaves it where it is.
 void cursor_touch(int x, int y, const text_area& area);
+
+// Where the cursor is in the file as saving writes it: its line (from 1) and
+// its column within that line (from 1), soft breaks joining the pieces of a
+// paragraph into one line.
+void cursor_file_position(int& line, int& col);

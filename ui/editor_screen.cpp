@@ -249,7 +249,7 @@ void draw_cursor()
 }
 
 // The status line: the file's name (or "untitled"), a "*" while modified,
-// and the cursor's line and column, across the text columns in the text
+// and the cursor's line and column in the file, across the text columns in the text
 // font, in the bottom row when the grid leaves it free (not drawn otherwise).
 void draw_status_line()
 {
@@ -269,8 +269,10 @@ void draw_status_line()
     const char* name = slash ? slash + 1 : file_path;
     if (!name[0])
         name = "untitled";
+    int file_line = 0, file_col = 0;
+    cursor_file_position(file_line, file_col);
     char position[32];
-    int plen = std::snprintf(position, sizeof position, "%d:%d", ed->cur_line + 1, ed->cur_col + 1);
+    int plen = std::snprintf(position, sizeof position, "%d:%d", file_line, file_col);
     const int mark = doc_modified ? 1 : 0;
     // The name gives way to the position and the mark when the row is short.
     int room = columns - plen - mark - 1;

@@ -45,6 +45,30 @@ TEST_F(EditorUsability, StatusLineShowsNameModifiedMarkAndPosition)
     EXPECT_TRUE(text_shown(untitled, 1, 230, status("untitled", "1:1"), BLACK, &why)) << why;
 }
 
+TEST_F(EditorUsability, StatusLineCountsLinesOfTheFileWithWordWrap)
+{
+    // Wrap width 10: "aaaa bbbb cccc dddd" is shown in two rows, but it is
+    // one line of the file, and its second row goes on at column 11.
+    struct {
+        const char* name;
+        std::string text;  // typed on the keyboard
+        std::string after; // pad keys with the keyboard hidden again
+        const char* position;
+    } cases[] = {
+        {"end of a wrapped line", "aaaa bbbb cccc dddd", "", "1:20"},
+        {"the file's second line", "aaaa bbbb cccc dddd\nxy", "", "2:3"},
+        {"start of the second row", "aaaa bbbb cccc dddd", tap("L LEFT"), "1:11"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        config(std::string(plain_config) + "screen_h=22\nwrap_mode=1\nwrap_w=10\n");
+        osk_typist t = typist();
+        shot_image s = run_shot(osk_toggle() + osk_type(c.text, t) + osk_toggle() + c.after);
+        std::string why;
+        EXPECT_TRUE(text_shown(s, 1, 230, status("newfile.txt*", c.position), BLACK, &why)) << why;
+    }
+}
+
 TEST_F(EditorUsability, StatusLineStaysOffWithoutAFreeRow)
 {
     struct {

@@ -187,3 +187,26 @@ TEST_F(CursorTest, Touch)
         EXPECT_EQ(ed->cursor_moved, 1);
     }
 }
+
+// The position in the file counts the pieces of a paragraph as one line:
+// "ab cd " and "ef" are line 1, "gh" line 2, and the last line is line 3
+// though it ends in a soft break (nothing follows it).
+TEST_F(CursorTest, FilePositionJoinsThePiecesOfAParagraph)
+{
+    struct position_case {
+        int line, col;           // the cursor in the line store
+        int file_line, file_col; // where saving puts it
+    };
+    const position_case cases[] = {
+        {0, 0, 1, 1}, {0, 4, 1, 5}, {1, 0, 1, 7}, {1, 2, 1, 9}, {2, 1, 2, 2}, {3, 0, 3, 1}, {3, 5, 3, 6},
+    };
+    for (const position_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.line) + ":" + std::to_string(c.col));
+        doc_build_lines({{"ab cd ", true}, {"ef", false}, {"gh", false}, {"", true}});
+        place(c.line, c.col);
+        int line = 0, col = 0;
+        cursor_file_position(line, col);
+        EXPECT_EQ(line, c.file_line);
+        EXPECT_EQ(col, c.file_col);
+    }
+}
