@@ -1,0 +1,174 @@
+// The file forms: one-pass detection and decoding of UTF-8 into the 8-bit
+// set, the encoding back, and the choice of line ends.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "util/text_form.h"
+
+namespace {
+
+// A decoder's whole run over a file cut into blocks, as the loader uses it:
+// on undo, what it built is encoded again (the byte-order mark first) and
+// this block's raw bytes follow.
+struct decoded {
+    std::string text; // what the loader would build
+    int state;        // form_scan_state at the end
+    int bom;          // the byte-order mark was seen
+    int undos;        // calls that asked for their predecessors to be taken back
+};
+
+std::string encode_all(const std::string& s)
+{
+    std::string out(s.size() * 3, '\0');
+    size_t taken = 0;
+    size_t n =
+        form_encode((const unsigned char*)s.data(), s.size(), (unsigned char*)&out[0], out.size(), &taken);
+    EXPECT_EQ(taken, s.size());
+    out.resize(n);
+    return out;
+}
+
+decoded decode_in_blocks(const std::string& file, size_t block)
+{
+    form_decoder d;
+    form_decoder_start(d);
+    decoded r = {"", 0, 0, 0};
+    unsigned char out[64];
+    auto take = [&](size_t n) {
+        if (d.undo) {
+            r.undos++;
+            r.text = (d.bom ? std::string("\xEF\xBB\xBF") : std::string()) + encode_all(r.text);
+        }
+        r.text.append((const char*)out, n);
+    };
+    for (size_t at = 0; at < file.size(); at += block) {
+        size_t n = file.size() - at < block ? file.size() - at : block;
+        take(form_decode(d, (const unsigned char*)file.data() + at, n, out));
+    }
+    take(form_decode_end(d, out));
+    r.state = d.state;
+    r.bom = d.bom;
+    return r;
+}
+
+struct decode_case {
+    const char* name;
+    std::string file;
+    int state;        // form_scan_state when the file has been read
+    int bom;          // a byte-order mark was found
+    std::string text; // the document's bytes
+};
+
+const decode_case DECODE_CASES[] = {
+    {"ASCII only", "plain text\n", FORM_SCAN_ASCII, 0, "plain text\n"},
+    {"empty", "", FORM_SCAN_ASCII, 0, ""},
+    {"UTF-8 accents", "Caf\xC3\xA9 cr\xC3\xA8me", FORM_SCAN_UTF8, 0, "Caf\xE9 cr\xE8me"},
+    {"UTF-8 Windows-1252 marks",
+     "\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x94 \xE2\x82\xAC"
+     "5\xE2\x80\xA6",
+     FORM_SCAN_UTF8, 0,
+     "\x93q\x94 \x97 \x80"
+     "5\x85"},
+    {"UTF-8 caron letters and OE", "\xC5\xA0\xC5\xBD\xC5\x93\xC5\xB8", FORM_SCAN_UTF8, 0, "\x8A\x8E\x9C\x9F"},
+    {"byte-order mark", "\xEF\xBB\xBFna\xC3\xAFve", FORM_SCAN_UTF8, 1, "na\xEFve"},
+    {"byte-order mark and ASCII",
+     "\xEF\xBB\xBF"
+     "abc",
+     FORM_SCAN_UTF8, 1, "abc"},
+    {"a C1 control Windows-1252 leaves undefined", "\xC2\x81\xC3\xA9", FORM_SCAN_UTF8, 0, "\x81\xE9"},
+    {"Latin-1", "Caf\xE9\n", FORM_SCAN_8BIT, 0, "Caf\xE9\n"},
+    {"Windows-1252 bytes", "\x93quoted\x94 \x80", FORM_SCAN_8BIT, 0, "\x93quoted\x94 \x80"},
+    {"Greek after accents", "\xC3\xA9t\xC3\xA9 \xCE\xB1\n", FORM_SCAN_8BIT, 0,
+     "\xC3\xA9t\xC3\xA9 \xCE\xB1\n"},
+    {"emoji", "ok \xF0\x9F\x98\x80", FORM_SCAN_8BIT, 0, "ok \xF0\x9F\x98\x80"},
+    {"U+0080 has no byte: 0x80 is the euro", "\xC3\xA9\xC2\x80", FORM_SCAN_8BIT, 0, "\xC3\xA9\xC2\x80"},
+    {"overlong slash", "\xC3\xA9\xC0\xAF", FORM_SCAN_8BIT, 0, "\xC3\xA9\xC0\xAF"},
+    {"surrogate", "\xC3\xA9\xED\xA0\x80", FORM_SCAN_8BIT, 0, "\xC3\xA9\xED\xA0\x80"},
+    {"cut at the end of the file", "caf\xC3\xA9 caf\xC3", FORM_SCAN_8BIT, 0, "caf\xC3\xA9 caf\xC3"},
+    {"byte-order mark inside the text", "a\xEF\xBB\xBF", FORM_SCAN_8BIT, 0, "a\xEF\xBB\xBF"},
+    {"byte-order mark, then broken", "\xEF\xBB\xBF\xC3\xA9\xE9", FORM_SCAN_8BIT, 1,
+     "\xEF\xBB\xBF\xC3\xA9\xE9"},
+};
+
+TEST(TextForm, DetectsAndDecodesWhateverTheBlocks)
+{
+    for (const decode_case& c : DECODE_CASES) {
+        SCOPED_TRACE(c.name);
+        size_t sizes[] = {1, 2, 3, 5, 16, c.file.size() + 1};
+        for (size_t block : sizes) {
+            decoded r = decode_in_blocks(c.file, block);
+            EXPECT_EQ(r.state, c.state) << "blocks of " << block;
+            EXPECT_EQ(r.bom, c.bom) << "blocks of " << block;
+            EXPECT_EQ(r.text, c.text) << "blocks of " << block;
+            // Only a file found 8-bit after earlier blocks decoded asks for that back.
+            if (r.undos > 0) {
+                EXPECT_EQ(c.state, FORM_SCAN_8BIT);
+                EXPECT_EQ(r.undos, 1);
+            }
+        }
+    }
+}
+
+TEST(TextForm, EveryByteOfTheSetRoundTrips)
+{
+    std::string all;
+    for (int b = 0; b < 256; b++) {
+        EXPECT_EQ(form_byte_of(form_code_of((unsigned char)b)), b);
+        all += (char)b;
+    }
+    std::string utf8 = encode_all(all);
+    decoded r = decode_in_blocks(utf8, 7);
+    EXPECT_EQ(r.state, FORM_SCAN_UTF8);
+    EXPECT_EQ(r.text, all);
+}
+
+TEST(TextForm, EncodesToUtf8)
+{
+    struct pair {
+        unsigned char byte;
+        std::string utf8;
+    };
+    const pair pairs[] = {
+        {'a', "a"},         {0xE9, "\xC3\xA9"}, {0xA0, "\xC2\xA0"}, {0x80, "\xE2\x82\xAC"},
+        {0x83, "\xC6\x92"}, {0x88, "\xCB\x86"}, {0x9F, "\xC5\xB8"}, {0x81, "\xC2\x81"},
+    };
+    for (const pair& p : pairs)
+        EXPECT_EQ(encode_all(std::string(1, (char)p.byte)), p.utf8) << std::hex << (int)p.byte;
+    EXPECT_EQ(form_byte_of(0x3B1), -1);
+    EXPECT_EQ(form_byte_of(0x80), -1);
+}
+
+TEST(TextForm, EncodingStopsBeforeACharacterThatDoesNotFit)
+{
+    const std::string s = "ab\x80"
+                          "cd";
+    unsigned char out[8];
+    size_t taken = 0;
+    EXPECT_EQ(form_encode((const unsigned char*)s.data(), s.size(), out, 4, &taken), 2u);
+    EXPECT_EQ(taken, 2u);
+    EXPECT_EQ(form_encode((const unsigned char*)s.data(), s.size(), out, 5, &taken), 5u);
+    EXPECT_EQ(taken, 3u);
+    EXPECT_EQ(std::string((const char*)out, 5), "ab\xE2\x82\xAC");
+}
+
+TEST(TextForm, LineEndsThatADocumentKeeps)
+{
+    struct pick {
+        form_line_ends ends;
+        int choice; // 1 CR LF, 0 LF, -1 the setting
+        int mixed;
+    };
+    const pick picks[] = {
+        {{0, 0, 0}, -1, 0}, {{3, 0, 0}, 0, 0}, {{0, 3, 0}, 1, 0},  {{5, 2, 0}, 0, 1},
+        {{2, 5, 0}, 1, 1},  {{2, 2, 0}, 1, 1}, {{0, 0, 2}, -1, 1}, {{4, 0, 1}, 0, 1},
+    };
+    for (const pick& p : picks) {
+        SCOPED_TRACE(std::to_string(p.ends.lf) + " LF, " + std::to_string(p.ends.crlf) + " CR LF, " +
+                     std::to_string(p.ends.cr) + " CR");
+        EXPECT_EQ(form_pick_line_end(p.ends), p.choice);
+        EXPECT_EQ(form_line_ends_mixed(p.ends), p.mixed);
+    }
+}
+
+} // namespace

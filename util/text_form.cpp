@@ -1,0 +1,260 @@
+// The two forms of a text file and the 8-bit set of the documents.
+//
+// Decoding is one pass: each block is looked at once, and the common
+// cases go by in runs (ASCII eight bytes at a time). When a file that has
+// already given multi-byte characters turns out not to be UTF-8 of the set
+// (a character outside it, a broken sequence), the decoder says so and
+// gives the raw bytes from then on; the caller takes back what it built
+// from the earlier blocks by encoding it again, which gives exactly the
+// bytes it came from, so the file is never read twice.
+#include "util/text_form.h"
+
+#include <cstring>
+
+// Code points of Windows-1252 at 0x80-0x9F; the undefined bytes keep their
+// Latin-1 (C1 control) meaning, so every byte has a character.
+static const uint16_t HIGH_CODES[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+static const uint64_t HIGH_BITS = 0x8080808080808080ull;
+
+uint32_t form_code_of(unsigned char byte)
+{
+    return byte >= 0x80 && byte <= 0x9F ? HIGH_CODES[byte - 0x80] : byte;
+}
+
+int form_byte_of(uint32_t code)
+{
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
+        return (int)code;
+    for (int i = 0; i < 32; i++)
+        if (HIGH_CODES[i] == code)
+            return 0x80 + i;
+    return -1;
+}
+
+int form_encode_char(unsigned char byte, unsigned char* out)
+{
+    uint32_t c = form_code_of(byte);
+    if (c < 0x80) {
+        out[0] = (unsigned char)c;
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = (unsigned char)(0xC0 | (c >> 6));
+        out[1] = (unsigned char)(0x80 | (c & 0x3F));
+        return 2;
+    }
+    out[0] = (unsigned char)(0xE0 | (c >> 12));
+    out[1] = (unsigned char)(0x80 | ((c >> 6) & 0x3F));
+    out[2] = (unsigned char)(0x80 | (c & 0x3F));
+    return 3;
+}
+
+size_t form_encode(const unsigned char* s, size_t n, unsigned char* out, size_t room, size_t* taken)
+{
+    size_t i = 0, o = 0;
+    while (i < n) {
+        // A run of ASCII goes over as it is.
+        size_t run = i;
+        while (run + 8 <= n && o + (run - i) + 8 <= room) {
+            uint64_t x;
+            std::memcpy(&x, s + run, 8);
+            if (x & HIGH_BITS)
+                break;
+            run += 8;
+        }
+        while (run < n && s[run] < 0x80 && o + (run - i) < room)
+            run++;
+        std::memcpy(out + o, s + i, run - i);
+        o += run - i;
+        i = run;
+        if (i == n || s[i] < 0x80)
+            break; // done, or out is full
+        unsigned char seq[3];
+        int len = form_encode_char(s[i], seq);
+        if (o + (size_t)len > room)
+            break;
+        std::memcpy(out + o, seq, (size_t)len);
+        o += (size_t)len;
+        i++;
+    }
+    *taken = i;
+    return o;
+}
+
+void form_decoder_start(form_decoder& d)
+{
+    std::memset(&d, 0, sizeof d);
+    d.state = FORM_SCAN_ASCII;
+}
+
+// Bytes a sequence with this lead byte has; 0 for a byte that cannot lead.
+static int sequence_length(unsigned char lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// Whether s[0 .. have) can begin a well-formed sequence of len bytes (no
+// overlong form, no surrogate, nothing past U+10FFFF).
+static bool sequence_prefix_ok(const unsigned char* s, int have, int len)
+{
+    for (int k = 1; k < have; k++) {
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (k == 1) {
+            if (s[0] == 0xE0)
+                lo = 0xA0;
+            else if (s[0] == 0xED)
+                hi = 0x9F;
+            else if (s[0] == 0xF0)
+                lo = 0x90;
+            else if (s[0] == 0xF4)
+                hi = 0x8F;
+        }
+        if (s[k] < lo || s[k] > hi)
+            return false;
+    }
+    return have <= len;
+}
+
+static uint32_t sequence_code(const unsigned char* s, int len)
+{
+    uint32_t c = s[0] & (0x7F >> len);
+    for (int k = 1; k < len; k++)
+        c = (c << 6) | (s[k] & 0x3F);
+    return c;
+}
+
+// The file is 8-bit: the held bytes and the whole block come out raw.
+static size_t fall_back(form_decoder& d, int state_at_start, const unsigned char* held, int held_len,
+                        const unsigned char* in, size_t n, unsigned char* out)
+{
+    d.undo = state_at_start == FORM_SCAN_UTF8;
+    d.state = FORM_SCAN_8BIT;
+    d.held_len = 0;
+    std::memcpy(out, held, (size_t)held_len);
+    if (n > 0)
+        std::memcpy(out + held_len, in, n);
+    return (size_t)held_len + n;
+}
+
+// One whole sequence s[0 .. len) at file offset at: 1 decoded into *o (or,
+// for the byte-order mark at the start, into nothing), 0 not of the set.
+static int decode_one(form_decoder& d, const unsigned char* s, int len, int64_t at, unsigned char* out,
+                      size_t* o)
+{
+    if (!sequence_prefix_ok(s, len, len))
+        return 0;
+    uint32_t code = sequence_code(s, len);
+    if (code == 0xFEFF && at == 0) {
+        d.bom = 1;
+        d.state = FORM_SCAN_UTF8;
+        return 1;
+    }
+    int byte = form_byte_of(code);
+    if (byte < 0)
+        return 0;
+    out[(*o)++] = (unsigned char)byte;
+    d.state = FORM_SCAN_UTF8;
+    return 1;
+}
+
+size_t form_decode(form_decoder& d, const unsigned char* in, size_t n, unsigned char* out)
+{
+    d.undo = 0;
+    if (d.state == FORM_SCAN_8BIT) {
+        if (n > 0)
+            std::memcpy(out, in, n);
+        d.offset += (int64_t)n;
+        return n;
+    }
+    const int state_at_start = d.state;
+    unsigned char held[4];
+    const int held_len = d.held_len;
+    std::memcpy(held, d.held, sizeof held);
+    const int64_t base = d.offset; // file offset of in[0]
+    d.offset += (int64_t)n;
+    size_t i = 0, o = 0;
+    if (held_len > 0) {
+        // Finish the character the last block cut.
+        int len = sequence_length(held[0]);
+        unsigned char seq[4];
+        std::memcpy(seq, held, (size_t)held_len);
+        int have = held_len;
+        while (have < len && i < n)
+            seq[have++] = in[i++];
+        if (!sequence_prefix_ok(seq, have, len))
+            return fall_back(d, state_at_start, held, held_len, in, n, out);
+        if (have < len) {
+            std::memcpy(d.held, seq, (size_t)have);
+            d.held_len = have;
+            return 0;
+        }
+        d.held_len = 0;
+        if (!decode_one(d, seq, len, base - held_len, out, &o))
+            return fall_back(d, state_at_start, held, held_len, in, n, out);
+    }
+    while (i < n) {
+        while (i + 8 <= n) {
+            uint64_t x;
+            std::memcpy(&x, in + i, 8);
+            if (x & HIGH_BITS)
+                break;
+            std::memcpy(out + o, &x, 8);
+            i += 8;
+            o += 8;
+        }
+        while (i < n && in[i] < 0x80)
+            out[o++] = in[i++];
+        if (i == n)
+            break;
+        int len = sequence_length(in[i]);
+        if (len == 0)
+            return fall_back(d, state_at_start, held, held_len, in, n, out);
+        if (i + (size_t)len > n) {
+            int have = (int)(n - i);
+            if (!sequence_prefix_ok(in + i, have, len))
+                return fall_back(d, state_at_start, held, held_len, in, n, out);
+            std::memcpy(d.held, in + i, (size_t)have);
+            d.held_len = have;
+            return o;
+        }
+        if (!decode_one(d, in + i, len, base + (int64_t)i, out, &o))
+            return fall_back(d, state_at_start, held, held_len, in, n, out);
+        i += (size_t)len;
+    }
+    return o;
+}
+
+size_t form_decode_end(form_decoder& d, unsigned char* out)
+{
+    d.undo = 0;
+    if (d.held_len == 0)
+        return 0;
+    unsigned char held[4];
+    int held_len = d.held_len;
+    std::memcpy(held, d.held, sizeof held);
+    return fall_back(d, d.state, held, held_len, nullptr, 0, out);
+}
+
+int form_pick_line_end(const form_line_ends& ends)
+{
+    if (ends.lf == 0 && ends.crlf == 0)
+        return -1;
+    return ends.crlf >= ends.lf ? 1 : 0;
+}
+
+int form_line_ends_mixed(const form_line_ends& ends)
+{
+    // A lone CR is always rewritten.
+    return (ends.lf > 0 && ends.crlf > 0) || ends.cr > 0;
+}
