@@ -3,9 +3,10 @@
 // The scan is the cost: a 6 MB document must go by at close to the speed of
 // memchr. Every start inside a line whose whole window lies in that line is
 // first filtered on the first and the last character of the text with the
-// case bit (0x20) forced on both sides, which keeps every true match (the
-// two cases of an ASCII or Latin-1 letter differ only in that bit) and lets
-// few others through; 16 starts at a time where the processor has SSE2.
+// case bits forced on both sides, which keeps every true match and lets few
+// others through: the two cases of an ASCII or Latin-1 letter differ only in
+// bit 0x20, those of S, Z with caron and OE in 0x10, Y with diaeresis in
+// 0x60 (fold_bits); 16 starts at a time where the processor has SSE2.
 // Only starts that pass, and the few near a line's end whose match would
 // run on into the next piece of the paragraph, are compared in full.
 #include "editor/search.h"
@@ -21,7 +22,8 @@
 
 char search_last[SEARCH_MAX + 1];
 
-// Case folding: A-Z and the Latin-1 capitals (not the multiplication sign).
+// Case folding: A-Z, the Latin-1 capitals (not the multiplication sign) and
+// the capitals of Windows-1252 (S, Z with caron, OE, Y with diaeresis).
 static unsigned char fold_table[256];
 static bool fold_ready = false;
 
@@ -31,9 +33,23 @@ static void fold_init()
         int f = c;
         if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
             f = c + 0x20;
+        else if (c == 0x8A || c == 0x8C || c == 0x8E)
+            f = c + 0x10;
+        else if (c == 0x9F)
+            f = 0xFF;
         fold_table[c] = (unsigned char)f;
     }
     fold_ready = true;
+}
+
+// The bits in which the cases of a folded character may differ.
+static unsigned char fold_bits(unsigned char folded)
+{
+    if (folded == 0x9A || folded == 0x9C || folded == 0x9E)
+        return 0x30;
+    if (folded == 0xFF)
+        return 0x60;
+    return 0x20;
 }
 
 unsigned char search_fold(unsigned char c)
@@ -111,19 +127,21 @@ static int scan_line(int l, int from, int to)
     const unsigned char* t = (const unsigned char*)(rec ? rec->text : nullptr);
     if (i < inside) {
         const int last = needle_len - 1;
-        const unsigned char a = needle[0] | 0x20;
-        const unsigned char b = needle[last] | 0x20;
+        const unsigned char a_bits = fold_bits(needle[0]), b_bits = fold_bits(needle[last]);
+        const unsigned char a = needle[0] | a_bits;
+        const unsigned char b = needle[last] | b_bits;
 #if defined(__SSE2__)
         if (inside - i >= 16) {
             const __m128i va = _mm_set1_epi8((char)a);
             const __m128i vb = _mm_set1_epi8((char)b);
-            const __m128i bit = _mm_set1_epi8(0x20);
+            const __m128i bit_a = _mm_set1_epi8((char)a_bits);
+            const __m128i bit_b = _mm_set1_epi8((char)b_bits);
             for (;;) {
                 // The last block overlaps the one before; starts already
                 // looked at are masked out.
                 int at = i + 16 <= inside ? i : inside - 16;
-                __m128i x = _mm_or_si128(_mm_loadu_si128((const __m128i*)(t + at)), bit);
-                __m128i y = _mm_or_si128(_mm_loadu_si128((const __m128i*)(t + at + last)), bit);
+                __m128i x = _mm_or_si128(_mm_loadu_si128((const __m128i*)(t + at)), bit_a);
+                __m128i y = _mm_or_si128(_mm_loadu_si128((const __m128i*)(t + at + last)), bit_b);
                 unsigned mask =
                     (unsigned)_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(y, vb)));
                 mask &= 0xFFFFu << (i - at);
@@ -140,7 +158,7 @@ static int scan_line(int l, int from, int to)
         }
 #endif
         for (; i < inside; i++)
-            if ((t[i] | 0x20) == a && (t[i + last] | 0x20) == b && match_inside(t + i))
+            if ((t[i] | a_bits) == a && (t[i + last] | b_bits) == b && match_inside(t + i))
                 return i;
     }
     if (!soft)

@@ -1,5 +1,5 @@
-// Finding text in the document: letters match whatever their case (ASCII and
-// Latin-1), a match may run across the soft breaks of a paragraph (a soft
+// Finding text in the document: letters match whatever their case (ASCII,
+// Latin-1 and the letters of Windows-1252), a match may run across the soft breaks of a paragraph (a soft
 // break stands for nothing: the blanks there end the line before it) but
 // never across a line end.
 #pragma once

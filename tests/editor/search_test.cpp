@@ -33,7 +33,7 @@ TEST_F(SearchTest, FindsTheNextMatchInOrder)
     const std::vector<test_line> doc = {
         {"the quick ", true},  {"brown fox ", true}, {"jumps over", false}, {"The end", false},
         {"abcdefghij", true}, {"klm", false}, {"caf\xE9 \xC0 la", false}, {"Stra\xDF" "e \xD7", false},
-        {"", false},          {"last dog", false}};
+        {"", false},          {"last dog", false}, {"\x8Akoda \x8C" "uvre \x9F" "es", false}};
     const find_case cases[] = {
         {"after the cursor", "the", 0, 0, 3, 0},
         {"wraps around to the top", "quick", 5, 0, 0, 4},
@@ -48,6 +48,8 @@ TEST_F(SearchTest, FindsTheNextMatchInOrder)
         {"ending in a character without a case bit", "STRA\xDF", 0, 0, 7, 0},
         {"ending in the times sign", "E \xD7", 0, 0, 7, 5},
         {"times sign is not a capital of the division sign", "e \xF7", 0, 0, -1, 0},
+        {"Windows-1252 capitals match small letters", "\x9Akoda \x9C", 0, 0, 10, 0},
+        {"ending in Y with diaeresis, whose cases differ in two bits", "UVRE \xFF", 0, 0, 10, 7},
         {"three pieces", "quick brown fox jumps", 2, 0, 0, 4},
         {"from beyond the end of a line", "dog", 9, 40, 9, 5},
         {"from the last line wraps to the first", "THE", 9, 0, 0, 0},
@@ -158,7 +160,7 @@ bool plain_find(const plain_doc& d, const std::string& needle, int line, int col
 TEST_F(SearchTest, TheFastScanFindsWhatAPlainOneFinds)
 {
     std::mt19937 rng(99);
-    const char alphabet[] = "aAbB \xE9\xC9xy";
+    const char alphabet[] = "aAbB \xE9\xC9xy\x8A\x9A\x9F\xFF";
     for (int round = 0; round < 300; round++) {
         std::vector<test_line> doc;
         int count = 1 + int(rng() % 8);
@@ -181,9 +183,15 @@ TEST_F(SearchTest, TheFastScanFindsWhatAPlainOneFinds)
                 size_t from = rng() % p.size();
                 size_t n = 1 + rng() % (p.size() - from < 25 ? p.size() - from : 25);
                 needle = p.substr(from, n);
-                for (char& c : needle)
-                    if (rng() % 2 && ((c >= 'a' && c <= 'z') || (unsigned char)c >= 0xE0))
+                for (char& c : needle) {
+                    if (rng() % 2 &&
+                        ((c >= 'a' && c <= 'z') || ((unsigned char)c >= 0xE0 && (unsigned char)c < 0xFF)))
                         c = char(c - 0x20);
+                    else if (rng() % 2 && (unsigned char)c == 0x9A)
+                        c = char(0x8A);
+                    else if (rng() % 2 && (unsigned char)c == 0xFF)
+                        c = char(0x9F);
+                }
             } else {
                 for (int k = 1 + int(rng() % 4); k > 0; k--)
                     needle += alphabet[rng() % (sizeof alphabet - 1)];
