@@ -178,17 +178,15 @@ static int line_split(int L, int k)
         doc_modified = was_modified;
         return 2;
     }
-    rec->flags = 0;
+    // The line of the file ends at k: the first part ends it, and the rest
+    // goes on as the split line did, with its soft break if it had one.
+    rec->flags = cur->flags & LINE_SOFT_WRAP;
+    cur->flags &= ~LINE_SOFT_WRAP;
     ed->lines[ed->line_count] = nullptr;
     doc_modified = 1;
     lines_open_gap(L + 1, 1);
     ed->lines[L + 1] = rec;
     if (moved) {
-        // The first part keeps its soft break, which now stands for the new
-        // line end: the re-join puts the parts together with a space there,
-        // so a first part with text ends in one (the moved text left room).
-        if ((cur->flags & LINE_SOFT_WRAP) && k > 0)
-            cur->text[k++] = ' ';
         cur->len = uint16_t(k);
         cur->text[k] = 0;
     }
@@ -269,10 +267,21 @@ void line_cut_range(int index, int from, int to)
 
 int line_split_cursor()
 {
-    if (line_split(ed->cur_line, ed->cur_col) == 2)
+    int L = ed->cur_line, k = ed->cur_col;
+    // At the start of a piece that goes on from the one above, the line ends
+    // where that one ends: no empty piece is left behind in the paragraph.
+    if (k == 0 && L > 0) {
+        const text_line* above = line_get(L - 1);
+        if (above && (above->flags & LINE_SOFT_WRAP)) {
+            L--;
+            k = above->len;
+        }
+    }
+    int split = line_split(L, k);
+    if (split == 2)
         return 1;
     ed->cur_col = 0;
-    ed->cur_line++;
+    ed->cur_line = split == 0 ? L + 1 : ed->cur_line + 1;
     reflow_after_edit();
     view_fix_column(1);
     view_fix_row();

@@ -29,6 +29,8 @@ int line_join(int L);
 void line_cut_range(int index, int from, int to);
 // Splits the cursor line at the cursor and moves to the new line's start,
 // re-wrapping and fixing the view (the new line command and the paste).
+// Inside a soft-wrapped paragraph the line of the file ends at the cursor
+// and the rest of the paragraph goes on in the new line.
 // Returns 1 when memory for the split ran out (then nothing changed, the
 // cursor included), 0 otherwise.
 int line_split_cursor();

@@ -152,18 +152,17 @@ TEST_F(EditTest, NewLine)
     }
 }
 
-TEST_F(EditTest, SplitKeepsTheSoftBreakOnTheFirstPart)
+TEST_F(EditTest, SplitInsideAParagraphEndsTheLineAtTheCursor)
 {
     doc_build_lines({{"abcdef ", true}, {"gh", false}});
     place(0, 3);
     edit_newline();
-    EXPECT_TRUE(line_soft(0));
-    EXPECT_FALSE(line_soft(1));
-    // The first part ends in the space its soft break joins with; the blank
-    // of the old break goes with the rest of the line.
-    EXPECT_EQ(line_text(0), "abc ");
-    EXPECT_EQ(line_text(1), "def ");
-    EXPECT_EQ(doc_saved_form(), "abc def \ngh\n");
+    // The first part ends the line; the rest keeps the soft break and goes
+    // on into the next piece.
+    EXPECT_EQ(doc_text(), (std::vector<std::string>{"abc", "def ", "gh"}));
+    EXPECT_FALSE(line_soft(0));
+    EXPECT_TRUE(line_soft(1));
+    EXPECT_EQ(doc_saved_form(), "abc\ndef gh\n");
 }
 
 // With wrap off: the joins and splits at soft breaks, where no character
@@ -206,17 +205,22 @@ TEST_F(EditTest, JoinsAndSplitsAtACutInsideAWord)
         {"backspace at a plain soft break only joins",
          {{"abcde ", true}, {"fghij", false}, {"end", false}}, 1, 0, '<', 0,
          {{"abcdefghij ", true}, {"end", false}}, "abcdefghij end\n", 0, 5},
-        // The first part of a split keeps its soft break, which now stands
-        // for the new line end and so must not vanish like a cut.
+        // A split ends the line of the file at the cursor: the soft break
+        // goes with the rest, which the paragraph's next piece continues.
         {"new line inside a piece that ends in a cut",
          {{"abcdefghij", true}, {"klmno", false}}, 0, 5, '/', 0,
-         {{"abcde ", true}, {"fghij", false}, {"klmno", false}}, "abcde fghij\nklmno\n", 1, 0},
+         {{"abcde", false}, {"fghij", true}, {"klmno", false}}, "abcde\nfghijklmno\n", 1, 0},
         {"new line at the end of a piece that ends in a cut",
          {{"abcdefghij", true}, {"klmno", false}}, 0, 10, '/', 0,
-         {{"abcdefghij", true}, {"", false}, {"klmno", false}}, "abcdefghij\nklmno\n", 1, 0},
+         {{"abcdefghij", false}, {"", true}, {"klmno", false}}, "abcdefghij\nklmno\n", 1, 0},
         {"new line beyond the end of a piece that ends in a cut",
          {{"abcdefghij", true}, {"klmno", false}}, 0, 12, '/', 0,
-         {{"abcdefghij", true}, {"", false}, {"klmno", false}}, "abcdefghij\nklmno\n", 1, 0},
+         {{"abcdefghij", false}, {"", true}, {"klmno", false}}, "abcdefghij\nklmno\n", 1, 0},
+        // At the start of a piece the line ends where the piece above ends,
+        // its blank with it: the paragraph gets no empty piece of its own.
+        {"new line at the start of a piece after a soft break",
+         {{"abcde ", true}, {"fghij", true}, {"klmno", false}}, 1, 0, '/', 0,
+         {{"abcde ", false}, {"", true}, {"fghij", true}, {"klmno", false}}, "abcde \nfghijklmno\n", 1, 0},
     };
     // clang-format on
     for (const cut_case& c : cases) {

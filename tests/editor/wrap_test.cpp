@@ -408,12 +408,12 @@ TEST_F(WrapTest, EditsAroundACutInsideAWordKeepTheWordWhole)
         {"delete at the end of a piece steps over the cut", word, 0, 10, ">", word + "\nend\n", 1, 0},
         {"a second delete takes the character after the cut", word, 0, 10, ">>",
          "abcdefghijlmnopqrstuvwxy\nend\n", 1, 0},
-        // A new line inside a paragraph leaves the soft break on the first
-        // part, so the re-wrap joins the parts again, here with one space;
-        // the new line end falls where the split line ended.
-        {"new line inside a piece", word, 0, 5, "/", "abcde fghij\nklmnopqrstuvwxy\nend\n", 1, 0},
-        {"new line at the end of a piece", word, 0, 10, "/", "abcdefghij\nklmnopqrstuvwxy\nend\n", 0, 10},
-        {"new line right after the cut", word, 1, 0, "/", "abcdefghijklmnopqrst\nuvwxy\nend\n", 1, 0},
+        // A new line inside a paragraph ends the line at the cursor, on
+        // whatever piece it is; the rest of the paragraph re-wraps after it.
+        {"new line inside a piece", word, 0, 5, "/", "abcde\nfghijklmnopqrstuvwxy\nend\n", 1, 0},
+        {"new line inside a later piece", word, 1, 3, "/", "abcdefghijklm\nnopqrstuvwxy\nend\n", 2, 0},
+        {"new line at the end of a piece", word, 0, 10, "/", "abcdefghij\nklmnopqrstuvwxy\nend\n", 1, 0},
+        {"new line right after the cut", word, 1, 0, "/", "abcdefghij\nklmnopqrstuvwxy\nend\n", 1, 0},
     };
     // clang-format on
     for (const edit_case& c : cases) {
