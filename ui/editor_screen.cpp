@@ -314,6 +314,24 @@ static void keep_cursor_clear_of_keyboard()
     ed->top_line = (int)(ed->cur_line - row);
 }
 
+// When the keyboard goes, the rows it kept the cursor above are given back:
+// a view scrolled past the end of the text comes back up to show as much
+// of it as fits (the cursor still in view), and a view scrolled sideways
+// comes back to the first column when the cursor fits there.
+static void view_after_keyboard()
+{
+    const settings_record& s = active_settings;
+    int64_t top = (int64_t)ed->line_count - s.screen_h; // the top line that fills the rows
+    if (top < (int64_t)ed->cur_line - s.screen_h + 1)
+        top = (int64_t)ed->cur_line - s.screen_h + 1;
+    if (top < 0)
+        top = 0;
+    if (ed->top_line > top)
+        ed->top_line = (int)top;
+    if (ed->cur_col < s.screen_w)
+        ed->left_col = 0;
+}
+
 // A notice over the editor screen, for one second.
 static void editor_notice(const char* text)
 {
@@ -444,8 +462,10 @@ static void button_act(uint32_t b)
 // What a key code from the keyboard does.
 static void keyboard_act(int k)
 {
-    if (osk_overlay_hide_key(loop.keyboard, k, loop.last_buttons))
+    if (osk_overlay_hide_key(loop.keyboard, k, loop.last_buttons)) {
+        view_after_keyboard();
         return;
+    }
     if (osk_code_label(k) || k >= 32)
         run_mark(k == KEY_BACKSPACE || k == KEY_TAB || k >= 32);
     switch (k) {

@@ -138,6 +138,35 @@ TEST_F(EditorUsability, ShownKeyboardNeverHidesTheCursor)
     }
 }
 
+TEST_F(EditorUsability, HiddenKeyboardGivesItsRowsBack)
+{
+    // 16x22 font, 20 x 8 cells: the grid covers y 32..207 and only its top
+    // row lies above the keyboard (y 70..219), so a z typed at line 5,
+    // column 10 is seen in row 0 while the keyboard is shown. Hidden again,
+    // the six lines fit: the view shows them all, the z on row 5.
+    config(std::string(plain_config) + "kio_font_size=7\nscreen_w=20\nscreen_h=8\n");
+    osk_typist t = typist();
+    std::string body = newlines(5) + spaces(10) + osk_toggle();
+    body += osk_type("z", t) + "shot shown.png\n" + osk_toggle();
+    shot_image hidden = run_shot(body);
+    const cell_look big = {7, BLACK, WHITE, -1};
+    std::string why;
+    EXPECT_TRUE(cell_shows(shot_read(dir + "/shown.png"), 160, 32, 'z', false, big, why)) << why;
+    EXPECT_TRUE(cell_shows(hidden, 160, 32 + 5 * 22, 'z', false, big, why)) << why;
+
+    // Wrap width 53 as the grid: the space that ends the first row puts the
+    // cursor two columns past the grid and the view two columns sideways,
+    // and the word typed next goes on in the second row without bringing
+    // it back. Hidden again, the rows start at their first column.
+    config(std::string(plain_config) + "wrap_mode=1\nwrap_w=53\n");
+    t = typist();
+    std::string text = "b";
+    for (int i = 0; i < 12; i++)
+        text += "aaaa ";
+    shot_image wrapped = run_shot(osk_toggle() + osk_type(text, t) + osk_toggle());
+    EXPECT_TRUE(cell_shows(wrapped, cell_x(0), cell_y(0), 'b', false, plain_look, why)) << why;
+}
+
 TEST_F(EditorUsability, HeldKeyboardKeysRepeatLettersDoNot)
 {
     struct {
