@@ -58,6 +58,7 @@ const setting_def settings_table[] = {
     {"kio_cpu_clock", &A::cpu_clock, 500, ANY_LO, ANY_HI},
     {"transparent", &A::transparent, 1, ANY_LO, ANY_HI},
     {"move_on_text", &A::move_on_text, 1, ANY_LO, ANY_HI},
+    {"utf8_text", &A::utf8_text, 0, ANY_LO, ANY_HI},
 };
 static const int SETTINGS_COUNT = sizeof settings_table / sizeof settings_table[0];
 

@@ -11,7 +11,7 @@ struct settings_record {
     int cpu_clock;    // stored in the file, no other effect
     int font_size;    // font_table index of the editor's font
     int transparent;  // the editor draws the keyboard see-through
-    int dos_mode;     // save with CR LF line ends
+    int dos_mode;     // CR LF line ends for new documents and files without a line end
     int expand_tab;   // tabs become tab_stop spaces on load and when typed
     int tab_stop;     // tab size
     int fg_color;     // palette index of the editor's text
@@ -21,6 +21,7 @@ struct settings_record {
     int wrap_w;       // word wrap width
     int wrap_mode;    // word wrap on
     int move_on_text; // 1: cursor only over text; 0: everywhere
+    int utf8_text;    // new documents and plain ASCII files are saved as UTF-8
 };
 
 // One setting as stored: its config key, its field, its default and the

@@ -66,6 +66,7 @@ static const setting_row setting_rows[] = {
     {&A::expand_tab, "Expand tab : ", LOOK_YES_NO, 0, 1, nullptr},
     {&A::tab_stop, "Tab size   : ", LOOK_NUMBER, 1, 10, nullptr},
     {&A::transparent, "Transparent: ", LOOK_YES_NO, 0, 1, nullptr},
+    {&A::utf8_text, "UTF-8 text : ", LOOK_YES_NO, 0, 1, nullptr},
 };
 static const int ROW_COUNT = sizeof setting_rows / sizeof setting_rows[0];
 
@@ -93,7 +94,7 @@ static const struct {
     settings_action action; // what it does
     int first;              // selected when the screen is first opened
 } action_items[] = {
-    {"Load settings", 1, ACT_LOAD, 0},
+    {"Load settings", 0, ACT_LOAD, 0},
     {"Save settings", 0, ACT_SAVE, 1},
     {"Reset settings", 0, ACT_RESET, 0},
     {"Back to Menu", 1, ACT_BACK, 0},

@@ -32,8 +32,8 @@ class Settings : public ShellTest {
 };
 
 const std::string NOTICE = "wait " + std::to_string(NOTICE_MS) + "\n";
-const int SAVE_ITEM = 13;
-const int ITEM_Y[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 140, 150, 160, 180};
+const int SAVE_ITEM = 14;
+const int ITEM_Y[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 180};
 
 // From start-up into the settings screen ("Settings" is three below "New").
 std::string open_settings()
@@ -76,17 +76,17 @@ TEST_F(Settings, FirstVisitShowsTheDefaultsWithSaveSelected)
     EXPECT_TRUE(background_is(s, picture("help.png")));
     EXPECT_EQ(settings_selected(s), SAVE_ITEM);
     const char* labels[] = {
-        "Cursor     : ", "Width      : ", "Height     : ",  "Word wrap  : ", "Wrap width : ", "Text color : ",
-        "Back color : ", "Font size  : ", "Dos mode   : ",  "Expand tab : ", "Tab size   : ", "Transparent: ",
-        "Load settings", "Save settings", "Reset settings", "Back to Menu"};
-    for (int i = 0; i < 16; i++) {
+        "Cursor     : ", "Width      : ", "Height     : ", "Word wrap  : ",  "Wrap width : ", "Text color : ",
+        "Back color : ", "Font size  : ", "Dos mode   : ", "Expand tab : ",  "Tab size   : ", "Transparent: ",
+        "UTF-8 text : ", "Load settings", "Save settings", "Reset settings", "Back to Menu"};
+    for (int i = 0; i < 17; i++) {
         std::string why;
         EXPECT_TRUE(text_shown(s, 10, ITEM_Y[i], labels[i], i == SAVE_ITEM ? CYAN : WHITE, &why))
             << labels[i] << why;
     }
-    const char* values[] = {"only on text", "53",   "24",  "yes", "53", "black",
-                            "image",        "6x10", "yes", "no",  "4",  "yes"};
-    for (int i = 0; i < 12; i++)
+    const char* values[] = {"only on text", "53",  "24", "yes", "53",  "black", "image",
+                            "6x10",         "yes", "no", "4",   "yes", "no"};
+    for (int i = 0; i < 13; i++)
         value_shown(s, i, values[i], i == 5 ? 0x000000 : WHITE);
 }
 
@@ -98,9 +98,9 @@ TEST_F(Settings, UpAndDownWrapAround)
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(settings_selected(shot("top.png")), 0);
-    EXPECT_EQ(settings_selected(shot("up.png")), 15);
+    EXPECT_EQ(settings_selected(shot("up.png")), 16);
     EXPECT_EQ(settings_selected(shot("down.png")), 0);
-    EXPECT_EQ(settings_selected(shot("above.png")), 14);
+    EXPECT_EQ(settings_selected(shot("above.png")), 15);
 }
 
 TEST_F(Settings, EveryItemStepsOrTogglesWithinItsRange)
@@ -134,6 +134,8 @@ TEST_F(Settings, EveryItemStepsOrTogglesWithinItsRange)
         {8, "dos_mode=5\n", "RIGHT", {{"dos_mode", "0"}}},
         {9, "expand_tab=0\n", "B", {{"expand_tab", "1"}}},
         {11, "transparent=1\n", "X", {{"transparent", "0"}}},
+        {12, "utf8_text=0\n", "RIGHT", {{"utf8_text", "1"}}},
+        {12, "utf8_text=1\n", "B", {{"utf8_text", "0"}}},
         // The font sets the text area to its bounds and brings the wrap
         // width down to the new width; a narrower wrap width stays.
         {7,
@@ -194,8 +196,8 @@ TEST_F(Settings, LoadReplacesTheScreenValuesOnlyWhenTheFileReads)
 {
     // With a file: the change on screen is lost, the file's value shown.
     config("screen_w=40\n");
-    replay_result r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + go(1, 12) + key("X") +
-                          "shot loaded.png\n" + NOTICE + "shot after.png\n" + save_from(12));
+    replay_result r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + go(1, 13) + key("X") +
+                          "shot loaded.png\n" + NOTICE + "shot after.png\n" + save_from(13));
     EXPECT_EQ(r.status, 3);
     std::string why;
     EXPECT_TRUE(text_shown(shot("loaded.png"), 170, 80, "Config file loaded !", YELLOW, &why)) << why;
@@ -206,13 +208,13 @@ TEST_F(Settings, LoadReplacesTheScreenValuesOnlyWhenTheFileReads)
 
     // Without one: the change stays, and MENU puts it in force.
     std::remove(at("inkquill.cfg").c_str());
-    r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + go(1, 12) + key("X") + "shot failed.png\n" +
+    r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + go(1, 13) + key("X") + "shot failed.png\n" +
             NOTICE + "shot kept.png\n" + key("MENU", 20, 100) + key("X", 20, 100) + "shot reopened.png\n" +
-            save_from(12));
+            save_from(13));
     EXPECT_EQ(r.status, 3);
     EXPECT_TRUE(text_shown(shot("failed.png"), 170, 80, "Can't load config file !", RED, &why)) << why;
     value_shown(shot("kept.png"), 1, "20");
-    EXPECT_EQ(settings_selected(shot("reopened.png")), 12) << "the selection is kept between visits";
+    EXPECT_EQ(settings_selected(shot("reopened.png")), 13) << "the selection is kept between visits";
     EXPECT_EQ(saved()["screen_w"], "20");
 }
 
@@ -221,7 +223,7 @@ TEST_F(Settings, LoadReplacesTheScreenValuesOnlyWhenTheFileReads)
 TEST_F(Settings, LoadOfADirectoryIsAFailure)
 {
     ASSERT_EQ(mkdir(at("inkquill.cfg").c_str(), 0755), 0);
-    replay_result r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + go(1, 12) + key("X") +
+    replay_result r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + go(1, 13) + key("X") +
                           "shot failed.png\n" + NOTICE + "shot kept.png\nwait 10\n");
     EXPECT_EQ(r.status, 3);
     std::string why;
@@ -298,8 +300,8 @@ TEST_F(Settings, ADropsTheChangesMenuAndBackToMenuApplyThem)
     } cases[] = {
         {key("A", 20, 100), "53"},
         {key("MENU", 20, 100), "20"},
-        {go(1, 15) + key("X", 20, 100), "20"},
-        {go(1, 15) + key("B", 20, 100), "20"},
+        {go(1, 16) + key("X", 20, 100), "20"},
+        {go(1, 16) + key("B", 20, 100), "20"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
@@ -344,8 +346,8 @@ TEST_F(Settings, WrapWidthIsBroughtWithinTheTextWidthWhenRead)
     // and by "Load settings" the wrap width comes down to the text width.
     config("kio_font_size=7\nscreen_w=20\nscreen_h=10\nwrap_w=53\n");
     replay_result r =
-        run(open_settings() + "shot start.png\n" + go(SAVE_ITEM, 12) + key("X") + NOTICE +
-            "shot loaded.png\n" + go(12, 4) + key("RIGHT") + "shot raised.png\n" + save_from(4));
+        run(open_settings() + "shot start.png\n" + go(SAVE_ITEM, 13) + key("X") + NOTICE +
+            "shot loaded.png\n" + go(13, 4) + key("RIGHT") + "shot raised.png\n" + save_from(4));
     EXPECT_EQ(r.status, 3);
     value_shown(shot("start.png"), 4, "20");
     value_shown(shot("loaded.png"), 4, "20");
