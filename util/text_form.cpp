@@ -134,13 +134,52 @@ static uint32_t sequence_code(const unsigned char* s, int len)
     return c;
 }
 
-// The file is 8-bit: the held bytes and the whole block come out raw.
+// Goes on checking that an 8-bit file, found so for a character outside
+// the set, is well-formed UTF-8: the bytes at p[0 .. n).
+static void check_well_formed(form_decoder& d, const unsigned char* p, size_t n)
+{
+    for (size_t i = 0; i < n && d.outside; i++) {
+        unsigned char c = p[i];
+        if (d.need == 0) {
+            if (c < 0x80)
+                continue;
+            int len = sequence_length(c);
+            if (len == 0) {
+                d.outside = 0;
+                break;
+            }
+            d.lead = c;
+            d.need = len - 1;
+            d.got = 0;
+            continue;
+        }
+        unsigned char seq[2] = {d.lead, c};
+        if (!sequence_prefix_ok(seq, d.got == 0 ? 2 : 1, 4) || c < 0x80 || c > 0xBF) {
+            d.outside = 0;
+            break;
+        }
+        d.got++;
+        d.need--;
+    }
+}
+
+// The file is 8-bit: the held bytes and the whole block come out raw. A
+// well-formed character outside the set starts the check that the rest is
+// well-formed too.
 static size_t fall_back(form_decoder& d, int state_at_start, const unsigned char* held, int held_len,
-                        const unsigned char* in, size_t n, unsigned char* out)
+                        const unsigned char* in, size_t n, unsigned char* out, int outside)
 {
     d.undo = state_at_start == FORM_SCAN_UTF8;
     d.state = FORM_SCAN_8BIT;
     d.held_len = 0;
+    if (outside) {
+        // Everything before the block was well-formed; the check runs over
+        // the held bytes and the whole block again, which is simplest.
+        d.outside = 1;
+        d.need = 0;
+        check_well_formed(d, held, (size_t)held_len);
+        check_well_formed(d, in, n);
+    }
     std::memcpy(out, held, (size_t)held_len);
     if (n > 0)
         std::memcpy(out + held_len, in, n);
@@ -148,7 +187,8 @@ static size_t fall_back(form_decoder& d, int state_at_start, const unsigned char
 }
 
 // One whole sequence s[0 .. len) at file offset at: 1 decoded into *o (or,
-// for the byte-order mark at the start, into nothing), 0 not of the set.
+// for the byte-order mark at the start, into nothing), 0 not well-formed,
+// -1 a character outside the set.
 static int decode_one(form_decoder& d, const unsigned char* s, int len, int64_t at, unsigned char* out,
                       size_t* o)
 {
@@ -162,7 +202,7 @@ static int decode_one(form_decoder& d, const unsigned char* s, int len, int64_t 
     }
     int byte = form_byte_of(code);
     if (byte < 0)
-        return 0;
+        return -1;
     out[(*o)++] = (unsigned char)byte;
     d.state = FORM_SCAN_UTF8;
     return 1;
@@ -175,6 +215,7 @@ size_t form_decode(form_decoder& d, const unsigned char* in, size_t n, unsigned 
         if (n > 0)
             std::memcpy(out, in, n);
         d.offset += (int64_t)n;
+        check_well_formed(d, in, n);
         return n;
     }
     const int state_at_start = d.state;
@@ -193,15 +234,16 @@ size_t form_decode(form_decoder& d, const unsigned char* in, size_t n, unsigned 
         while (have < len && i < n)
             seq[have++] = in[i++];
         if (!sequence_prefix_ok(seq, have, len))
-            return fall_back(d, state_at_start, held, held_len, in, n, out);
+            return fall_back(d, state_at_start, held, held_len, in, n, out, 0);
         if (have < len) {
             std::memcpy(d.held, seq, (size_t)have);
             d.held_len = have;
             return 0;
         }
         d.held_len = 0;
-        if (!decode_one(d, seq, len, base - held_len, out, &o))
-            return fall_back(d, state_at_start, held, held_len, in, n, out);
+        int r = decode_one(d, seq, len, base - held_len, out, &o);
+        if (r != 1)
+            return fall_back(d, state_at_start, held, held_len, in, n, out, r < 0);
     }
     while (i < n) {
         while (i + 8 <= n) {
@@ -219,17 +261,18 @@ size_t form_decode(form_decoder& d, const unsigned char* in, size_t n, unsigned 
             break;
         int len = sequence_length(in[i]);
         if (len == 0)
-            return fall_back(d, state_at_start, held, held_len, in, n, out);
+            return fall_back(d, state_at_start, held, held_len, in, n, out, 0);
         if (i + (size_t)len > n) {
             int have = (int)(n - i);
             if (!sequence_prefix_ok(in + i, have, len))
-                return fall_back(d, state_at_start, held, held_len, in, n, out);
+                return fall_back(d, state_at_start, held, held_len, in, n, out, 0);
             std::memcpy(d.held, in + i, (size_t)have);
             d.held_len = have;
             return o;
         }
-        if (!decode_one(d, in + i, len, base + (int64_t)i, out, &o))
-            return fall_back(d, state_at_start, held, held_len, in, n, out);
+        int r = decode_one(d, in + i, len, base + (int64_t)i, out, &o);
+        if (r != 1)
+            return fall_back(d, state_at_start, held, held_len, in, n, out, r < 0);
         i += (size_t)len;
     }
     return o;
@@ -238,12 +281,14 @@ size_t form_decode(form_decoder& d, const unsigned char* in, size_t n, unsigned 
 size_t form_decode_end(form_decoder& d, unsigned char* out)
 {
     d.undo = 0;
+    if (d.need > 0)
+        d.outside = 0; // cut short at the end
     if (d.held_len == 0)
         return 0;
     unsigned char held[4];
     int held_len = d.held_len;
     std::memcpy(held, d.held, sizeof held);
-    return fall_back(d, d.state, held, held_len, nullptr, 0, out);
+    return fall_back(d, d.state, held, held_len, nullptr, 0, out, 0);
 }
 
 int form_pick_line_end(const form_line_ends& ends)

@@ -24,6 +24,11 @@ struct form_decoder {
     unsigned char held[4]; // the start of a character cut by the end of the last block
     int held_len;          // bytes in held
     int64_t offset;        // bytes of the file fed so far
+    int outside;           // 8-bit because of a well-formed character outside the set, and well-formed
+                           // UTF-8 so far: the file is UTF-8 the set cannot hold
+    unsigned char lead;    // while outside: the lead byte of the sequence being checked
+    int need;              // while outside: continuation bytes still to come
+    int got;               // while outside: continuation bytes seen of it
 };
 
 // A fresh decoder for the start of a file.
@@ -36,6 +41,8 @@ void form_decoder_start(form_decoder& d);
 size_t form_decode(form_decoder& d, const unsigned char* in, size_t n, unsigned char* out);
 // The end of the file: a character left unfinished makes it 8-bit (may set
 // undo). Writes what was held to out (room for 3 bytes); returns its length.
+// Afterwards d.outside tells a file of well-formed UTF-8 with characters
+// outside the set from other 8-bit files.
 size_t form_decode_end(form_decoder& d, unsigned char* out);
 
 // The byte of the set for a Unicode code point, or -1 when the set lacks it.

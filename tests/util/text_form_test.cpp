@@ -16,6 +16,7 @@ struct decoded {
     int state;        // form_scan_state at the end
     int bom;          // the byte-order mark was seen
     int undos;        // calls that asked for their predecessors to be taken back
+    int outside;      // d.outside at the end
 };
 
 std::string encode_all(const std::string& s)
@@ -33,7 +34,7 @@ decoded decode_in_blocks(const std::string& file, size_t block)
 {
     form_decoder d;
     form_decoder_start(d);
-    decoded r = {"", 0, 0, 0};
+    decoded r = {"", 0, 0, 0, 0};
     unsigned char out[64];
     auto take = [&](size_t n) {
         if (d.undo) {
@@ -49,6 +50,7 @@ decoded decode_in_blocks(const std::string& file, size_t block)
     take(form_decode_end(d, out));
     r.state = d.state;
     r.bom = d.bom;
+    r.outside = d.outside;
     return r;
 }
 
@@ -58,37 +60,51 @@ struct decode_case {
     int state;        // form_scan_state when the file has been read
     int bom;          // a byte-order mark was found
     std::string text; // the document's bytes
+    int outside;      // well-formed UTF-8 with a character the set lacks
 };
 
 const decode_case DECODE_CASES[] = {
-    {"ASCII only", "plain text\n", FORM_SCAN_ASCII, 0, "plain text\n"},
-    {"empty", "", FORM_SCAN_ASCII, 0, ""},
-    {"UTF-8 accents", "Caf\xC3\xA9 cr\xC3\xA8me", FORM_SCAN_UTF8, 0, "Caf\xE9 cr\xE8me"},
+    {"ASCII only", "plain text\n", FORM_SCAN_ASCII, 0, "plain text\n", 0},
+    {"empty", "", FORM_SCAN_ASCII, 0, "", 0},
+    {"UTF-8 accents", "Caf\xC3\xA9 cr\xC3\xA8me", FORM_SCAN_UTF8, 0, "Caf\xE9 cr\xE8me", 0},
     {"UTF-8 Windows-1252 marks",
      "\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x94 \xE2\x82\xAC"
      "5\xE2\x80\xA6",
      FORM_SCAN_UTF8, 0,
      "\x93q\x94 \x97 \x80"
-     "5\x85"},
-    {"UTF-8 caron letters and OE", "\xC5\xA0\xC5\xBD\xC5\x93\xC5\xB8", FORM_SCAN_UTF8, 0, "\x8A\x8E\x9C\x9F"},
-    {"byte-order mark", "\xEF\xBB\xBFna\xC3\xAFve", FORM_SCAN_UTF8, 1, "na\xEFve"},
+     "5\x85",
+     0},
+    {"UTF-8 caron letters and OE", "\xC5\xA0\xC5\xBD\xC5\x93\xC5\xB8", FORM_SCAN_UTF8, 0, "\x8A\x8E\x9C\x9F",
+     0},
+    {"byte-order mark", "\xEF\xBB\xBFna\xC3\xAFve", FORM_SCAN_UTF8, 1, "na\xEFve", 0},
     {"byte-order mark and ASCII",
      "\xEF\xBB\xBF"
      "abc",
-     FORM_SCAN_UTF8, 1, "abc"},
-    {"a C1 control Windows-1252 leaves undefined", "\xC2\x81\xC3\xA9", FORM_SCAN_UTF8, 0, "\x81\xE9"},
-    {"Latin-1", "Caf\xE9\n", FORM_SCAN_8BIT, 0, "Caf\xE9\n"},
-    {"Windows-1252 bytes", "\x93quoted\x94 \x80", FORM_SCAN_8BIT, 0, "\x93quoted\x94 \x80"},
-    {"Greek after accents", "\xC3\xA9t\xC3\xA9 \xCE\xB1\n", FORM_SCAN_8BIT, 0,
-     "\xC3\xA9t\xC3\xA9 \xCE\xB1\n"},
-    {"emoji", "ok \xF0\x9F\x98\x80", FORM_SCAN_8BIT, 0, "ok \xF0\x9F\x98\x80"},
-    {"U+0080 has no byte: 0x80 is the euro", "\xC3\xA9\xC2\x80", FORM_SCAN_8BIT, 0, "\xC3\xA9\xC2\x80"},
-    {"overlong slash", "\xC3\xA9\xC0\xAF", FORM_SCAN_8BIT, 0, "\xC3\xA9\xC0\xAF"},
-    {"surrogate", "\xC3\xA9\xED\xA0\x80", FORM_SCAN_8BIT, 0, "\xC3\xA9\xED\xA0\x80"},
-    {"cut at the end of the file", "caf\xC3\xA9 caf\xC3", FORM_SCAN_8BIT, 0, "caf\xC3\xA9 caf\xC3"},
-    {"byte-order mark inside the text", "a\xEF\xBB\xBF", FORM_SCAN_8BIT, 0, "a\xEF\xBB\xBF"},
+     FORM_SCAN_UTF8, 1, "abc", 0},
+    {"a C1 control Windows-1252 leaves undefined", "\xC2\x81\xC3\xA9", FORM_SCAN_UTF8, 0, "\x81\xE9", 0},
+    {"Latin-1", "Caf\xE9\n", FORM_SCAN_8BIT, 0, "Caf\xE9\n", 0},
+    {"Windows-1252 bytes", "\x93quoted\x94 \x80", FORM_SCAN_8BIT, 0, "\x93quoted\x94 \x80", 0},
+    {"Greek after accents", "\xC3\xA9t\xC3\xA9 \xCE\xB1\n", FORM_SCAN_8BIT, 0, "\xC3\xA9t\xC3\xA9 \xCE\xB1\n",
+     1},
+    {"emoji", "ok \xF0\x9F\x98\x80", FORM_SCAN_8BIT, 0, "ok \xF0\x9F\x98\x80", 1},
+    {"U+0080 has no byte: 0x80 is the euro", "\xC3\xA9\xC2\x80", FORM_SCAN_8BIT, 0, "\xC3\xA9\xC2\x80", 1},
+    {"overlong slash", "\xC3\xA9\xC0\xAF", FORM_SCAN_8BIT, 0, "\xC3\xA9\xC0\xAF", 0},
+    {"surrogate", "\xC3\xA9\xED\xA0\x80", FORM_SCAN_8BIT, 0, "\xC3\xA9\xED\xA0\x80", 0},
+    {"cut at the end of the file", "caf\xC3\xA9 caf\xC3", FORM_SCAN_8BIT, 0, "caf\xC3\xA9 caf\xC3", 0},
+    {"byte-order mark inside the text", "a\xEF\xBB\xBF", FORM_SCAN_8BIT, 0, "a\xEF\xBB\xBF", 1},
+    {"Greek, then more well-formed characters", "\xCE\xB1\xE2\x82\xAC\xF0\x9F\x98\x80\xC3\xA9",
+     FORM_SCAN_8BIT, 0, "\xCE\xB1\xE2\x82\xAC\xF0\x9F\x98\x80\xC3\xA9", 1},
+    {"Greek, then Latin-1", "\xCE\xB1 caf\xE9", FORM_SCAN_8BIT, 0, "\xCE\xB1 caf\xE9", 0},
+    {"Greek, then cut at the end", "\xCE\xB1\xC3", FORM_SCAN_8BIT, 0, "\xCE\xB1\xC3", 0},
+    {"Greek, then a broken three-byte character",
+     "\xCE\xB1\xE2\x82"
+     "a",
+     FORM_SCAN_8BIT, 0,
+     "\xCE\xB1\xE2\x82"
+     "a",
+     0},
     {"byte-order mark, then broken", "\xEF\xBB\xBF\xC3\xA9\xE9", FORM_SCAN_8BIT, 1,
-     "\xEF\xBB\xBF\xC3\xA9\xE9"},
+     "\xEF\xBB\xBF\xC3\xA9\xE9", 0},
 };
 
 TEST(TextForm, DetectsAndDecodesWhateverTheBlocks)
@@ -101,6 +117,7 @@ TEST(TextForm, DetectsAndDecodesWhateverTheBlocks)
             EXPECT_EQ(r.state, c.state) << "blocks of " << block;
             EXPECT_EQ(r.bom, c.bom) << "blocks of " << block;
             EXPECT_EQ(r.text, c.text) << "blocks of " << block;
+            EXPECT_EQ(r.outside, c.outside) << "blocks of " << block;
             // Only a file found 8-bit after earlier blocks decoded asks for that back.
             if (r.undos > 0) {
                 EXPECT_EQ(c.state, FORM_SCAN_8BIT);
