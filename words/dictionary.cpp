@@ -1,0 +1,191 @@
+// Dictionary files: checked whole as they are read, then an index of the
+// records' offsets for binary search on the folded words.
+#include "words/dictionary.h"
+
+#include "util/file_read.h"
+#include "words/word_chars.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+const char DICT_MAGIC[8] = "IQDIC1\n";
+static const int MAGIC_LEN = 7;
+
+// The loaded dictionary.
+static struct {
+    unsigned char* data; // the file's bytes
+    long long size;      // their count
+    uint32_t* offsets;   // each record's class byte, then one past the last record
+    int count;           // records
+    long long slots;     // entries of offsets
+} dict;
+
+void dict_clear()
+{
+    free(dict.data);
+    free(dict.offsets);
+    dict.data = nullptr;
+    dict.offsets = nullptr;
+    dict.size = 0;
+    dict.count = 0;
+    dict.slots = 0;
+}
+
+// Checks the records and fills the index; 0 when every record is sound.
+static int index_records()
+{
+    const unsigned char* p = dict.data;
+    long long size = dict.size;
+    if (size < MAGIC_LEN || memcmp(p, DICT_MAGIC, MAGIC_LEN) != 0)
+        return 1;
+    // Every record ends in a newline: as many slots as there are newlines.
+    long long slots = 1;
+    for (const unsigned char* q = p; (q = (const unsigned char*)memchr(q, '\n', (size_t)(p + size - q))); q++)
+        slots++;
+    dict.slots = slots;
+    dict.offsets = (uint32_t*)malloc(sizeof(uint32_t) * (size_t)slots);
+    if (!dict.offsets)
+        return 1;
+    const unsigned char* prev = nullptr;
+    int prev_len = 0;
+    int n = 0;
+    long long at = MAGIC_LEN;
+    while (at < size) {
+        if (p[at] == 0)
+            return 1;
+        long long w = at + 1;
+        long long end = w;
+        while (end < size && p[end] != '\n' && end - w <= WORD_MAX)
+            end++;
+        int len = (int)(end - w);
+        if (end >= size || len < 1 || len > WORD_MAX)
+            return 1;
+        const unsigned char* word = p + w;
+        for (int i = 0; i < len; i++) {
+            if (word_is_letter(word[i]))
+                continue;
+            // An apostrophe stands only between two letters.
+            if (word[i] != '\'' || i == 0 || i == len - 1 || !word_is_letter(word[i + 1]))
+                return 1;
+        }
+        if (prev && word_compare_folded(prev, prev_len, word, len) >= 0)
+            return 1;
+        dict.offsets[n++] = (uint32_t)at;
+        prev = word;
+        prev_len = len;
+        at = end + 1;
+    }
+    dict.offsets[n] = (uint32_t)size;
+    dict.count = n;
+    return 0;
+}
+
+int dict_load_bytes(const unsigned char* bytes, long long size)
+{
+    dict_clear();
+    if (size < 0 || size > DICT_MAX_BYTES)
+        return 1;
+    dict.data = (unsigned char*)malloc((size_t)size + 1);
+    if (!dict.data)
+        return 1;
+    if (size > 0)
+        memcpy(dict.data, bytes, (size_t)size);
+    dict.size = size;
+    if (index_records() != 0) {
+        dict_clear();
+        return 1;
+    }
+    return 0;
+}
+
+int dict_load(const char* path)
+{
+    dict_clear();
+    size_t len = 0;
+    char* bytes = file_read_whole(path, DICT_MAX_BYTES, &len);
+    if (!bytes)
+        return 1;
+    dict.data = (unsigned char*)bytes;
+    dict.size = (long long)len;
+    if (index_records() != 0) {
+        dict_clear();
+        return 1;
+    }
+    return 0;
+}
+
+int dict_count()
+{
+    return dict.count;
+}
+
+const unsigned char* dict_word(int i, int* len)
+{
+    *len = (int)(dict.offsets[i + 1] - dict.offsets[i]) - 2;
+    return dict.data + dict.offsets[i] + 1;
+}
+
+int dict_class(int i)
+{
+    return dict.data[dict.offsets[i]];
+}
+
+// The first record whose folded word, cut to the prefix's length, is above
+// the folded prefix.
+static int prefix_end(const unsigned char* prefix, int len, int from)
+{
+    int lo = from;
+    int hi = dict.count;
+    while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        int wlen;
+        const unsigned char* w = dict_word(mid, &wlen);
+        if (word_compare_folded(w, wlen > len ? len : wlen, prefix, len) <= 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+void dict_prefix_range(const unsigned char* prefix, int len, int* lo, int* hi)
+{
+    *lo = 0;
+    *hi = 0;
+    if (dict.count == 0 || len <= 0)
+        return;
+    // First record not below the prefix, then the first whose first len
+    // folded bytes are above it.
+    int a = 0;
+    int b = dict.count;
+    while (a < b) {
+        int mid = a + (b - a) / 2;
+        int wlen;
+        const unsigned char* w = dict_word(mid, &wlen);
+        if (word_compare_folded(w, wlen, prefix, len) < 0)
+            a = mid + 1;
+        else
+            b = mid;
+    }
+    *lo = a;
+    *hi = prefix_end(prefix, len, a);
+}
+
+int dict_find(const unsigned char* word, int len)
+{
+    int lo, hi;
+    dict_prefix_range(word, len, &lo, &hi);
+    if (lo < hi) {
+        int wlen;
+        dict_word(lo, &wlen);
+        if (wlen == len)
+            return lo;
+    }
+    return -1;
+}
+
+long long dict_memory()
+{
+    return dict.data ? dict.size + 1 + (long long)sizeof(uint32_t) * dict.slots : 0;
+}
