@@ -34,4 +34,7 @@ set(ENV{PKG_CONFIG_LIBDIR} "${IQ_CONSOLE_PREFIX}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 set(PKG_CONFIG_ARGN --static)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -cpu arm926 -r 2.6.24)
+# scripts/qemu-wiz: qemu-arm -cpu arm926 -r 2.6.24, or with IQ_OLD_KERNEL set
+# the program's copy answered as Linux 2.6.24 answers (scripts/old-kernel-run).
+get_filename_component(IQ_QEMU_WIZ "${CMAKE_CURRENT_LIST_DIR}/../scripts/qemu-wiz" ABSOLUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${IQ_QEMU_WIZ}")

@@ -52,7 +52,8 @@ static const ok_value OK_FCNTL_CMDS[] = {
 };
 
 // ioctl requests: the ones the console programs and their tests make that
-// 2.6.24 serves (found in qemu-arm -strace traces and the device code).
+// 2.6.24 serves (found in qemu-arm -strace traces and the device code; the
+// pseudo-terminal ones are the C library's grantpt, unlockpt and ptsname).
 // EVIOCGBIT and EVIOCGNAME carry the buffer's length in the request, so
 // only their type, number and direction are compared. EVIOCGABS has the
 // 20-byte record of 2.6.24 (2.6.24 answers the 24-byte request of today's
@@ -64,6 +65,8 @@ static const ok_value OK_IOCTLS[] = {
     {~0u, 0x5404, "TCSETSF", "1.0"},
     {~0u, 0x5413, "TIOCGWINSZ", "1.0"},
     {~0u, 0x541B, "FIONREAD", "1.0"},
+    {~0u, 0x80045430u, "TIOCGPTN", "2.2"},
+    {~0u, 0x40045431u, "TIOCSPTLCK", "2.2"},
     {~0u, 0x4B3A, "KDSETMODE", "1.0"},
     {~0u, 0x4600, "FBIOGET_VSCREENINFO", "2.0"},
     {~0u, 0x4602, "FBIOGET_FSCREENINFO", "2.0"},
