@@ -21,6 +21,8 @@
 //   IQ_LAUNCHER, IQ_LAUNCHER_DIR   the launcher and the directory it starts in
 #include "platform/sys.h"
 
+#include "platform/console_devices.h"
+
 #include <SDL.h>
 #include <cerrno>
 #include <cstdio>
@@ -36,10 +38,7 @@
 #include <unistd.h>
 
 enum {
-    SCREEN_W = 320,
-    SCREEN_H = 240,
-    EVENT_QUEUE = 64,   // pad events waiting to be taken, at most 32 per bitmap
-    TOUCH_SCAN_MAX = 16 // /dev/input/event0..15 are looked at
+    EVENT_QUEUE = 64 // pad events waiting to be taken, at most 32 per bitmap
 };
 
 // The pad: the last bitmap read and the events its changes made.
@@ -49,20 +48,17 @@ static struct {
     unsigned char part[4];        // a bitmap read in pieces so far
     int part_len;                 // bytes of it
     sys_event queue[EVENT_QUEUE]; // events not yet taken, oldest at head
-    int head, count;
+    int head, count;              // where the oldest is, and how many wait
 } pad = {-1, 0, {0, 0, 0, 0}, 0, {}, 0, 0};
 
-// The touch screen: its device, raw ranges and the last complete sample.
+// The touch screen: its device and its samples.
 static struct {
-    int state; // 0 not looked for, 1 open, -1 none
-    int fd;
-    int min_x, max_x, min_y, max_y;                 // raw ranges
-    int raw_x, raw_y;                               // values of the sample being read
-    int key, pressure;                              // BTN_TOUCH and ABS_PRESSURE of that sample
-    int down, x, y;                                 // the last complete sample, in screen pixels
+    int state;                                      // 0 not looked for, 1 open, -1 none
+    int fd;                                         // the event device
+    console_touch pen;                              // ranges and samples
     unsigned char part[sizeof(struct input_event)]; // an event read in pieces so far
     int part_len;                                   // bytes of it
-} touch = {0, -1, 0, SCREEN_W - 1, 0, SCREEN_H - 1, 0, 0, 0, 0, 0, 0, 0, {}, 0};
+} touch = {0, -1, {}, {}, 0};
 
 // The framebuffer mapping.
 static struct {
@@ -142,98 +138,26 @@ int sys_poll_event(sys_event& ev)
     return 1;
 }
 
-static int test_bit(const unsigned long* bits, int n)
-{
-    const int per = (int)(8 * sizeof(unsigned long));
-    return (bits[n / per] >> (n % per)) & 1;
-}
-
-// Whether the device reports absolute X and Y: a touch screen.
-static int has_xy(int fd)
-{
-    unsigned long abs_bits[(ABS_MAX + 1 + 8 * sizeof(unsigned long) - 1) / (8 * sizeof(unsigned long))] = {};
-    if (ioctl(fd, EVIOCGBIT(EV_ABS, sizeof abs_bits), abs_bits) < 0)
-        return 0;
-    return test_bit(abs_bits, ABS_X) && test_bit(abs_bits, ABS_Y);
-}
-
-static void touch_ranges(int fd)
-{
-    struct input_absinfo ax, ay;
-    if (ioctl(fd, EVIOCGABS(ABS_X), &ax) == 0 && ioctl(fd, EVIOCGABS(ABS_Y), &ay) == 0) {
-        touch.min_x = ax.minimum;
-        touch.max_x = ax.maximum;
-        touch.min_y = ay.minimum;
-        touch.max_y = ay.maximum;
-        return;
-    }
-    // A stand-in (a file or FIFO of events) cannot answer: the variable says.
-    const char* range = std::getenv("IQ_TOUCH_RANGE");
-    int v[4];
-    if (range && std::sscanf(range, "%d %d %d %d", &v[0], &v[1], &v[2], &v[3]) == 4) {
-        touch.min_x = v[0];
-        touch.max_x = v[1];
-        touch.min_y = v[2];
-        touch.max_y = v[3];
-    }
-}
-
 static void touch_open()
 {
     touch.state = -1;
     const char* named = std::getenv("IQ_TOUCH");
-    if (named && *named) {
+    if (named && *named)
         touch.fd = open(named, O_RDONLY | O_NONBLOCK);
-    } else {
-        for (int i = 0; i < TOUCH_SCAN_MAX && touch.fd < 0; i++) {
-            char path[32];
-            std::snprintf(path, sizeof path, "/dev/input/event%d", i);
-            int fd = open(path, O_RDONLY | O_NONBLOCK);
-            if (fd < 0)
-                continue;
-            if (has_xy(fd))
-                touch.fd = fd;
-            else
-                close(fd);
-        }
-    }
+    else
+        touch.fd = console_touch_scan("/dev/input");
     if (touch.fd < 0)
         return; // no touch screen: the pen stays up
-    touch_ranges(touch.fd);
-    touch.state = 1;
-}
-
-// A raw value on the range [lo, hi] (either way round) as a pixel in [0, size).
-static int touch_scale(int raw, int lo, int hi, int size)
-{
-    if (hi == lo)
-        return 0;
-    long v = (long)(raw - lo) * (size - 1) / (hi - lo);
-    return v < 0 ? 0 : v > size - 1 ? size - 1 : (int)v;
-}
-
-// Applies one event; returns 1 when it completed a sample that puts the pen
-// down or lifts it.
-static int touch_event(const struct input_event& e)
-{
-    if (e.type == EV_ABS && e.code == ABS_X)
-        touch.raw_x = e.value;
-    else if (e.type == EV_ABS && e.code == ABS_Y)
-        touch.raw_y = e.value;
-    else if (e.type == EV_ABS && e.code == ABS_PRESSURE)
-        touch.pressure = e.value;
-    else if (e.type == EV_KEY && e.code == BTN_TOUCH)
-        touch.key = e.value;
-    else if (e.type == EV_SYN && e.code == SYN_REPORT) {
-        int was_down = touch.down;
-        touch.down = touch.key != 0 || touch.pressure > 0;
-        if (touch.down) {
-            touch.x = touch_scale(touch.raw_x, touch.min_x, touch.max_x, SCREEN_W);
-            touch.y = touch_scale(touch.raw_y, touch.min_y, touch.max_y, SCREEN_H);
-        }
-        return touch.down != was_down;
+    console_touch_range range = {0, CONSOLE_SCREEN_W - 1, 0, CONSOLE_SCREEN_H - 1};
+    if (console_touch_ranges(touch.fd, range) != 0) {
+        // A stand-in (a file or FIFO of events) cannot answer: the variable says.
+        const char* given = std::getenv("IQ_TOUCH_RANGE");
+        int v[4];
+        if (given && std::sscanf(given, "%d %d %d %d", &v[0], &v[1], &v[2], &v[3]) == 4)
+            range = {v[0], v[1], v[2], v[3]};
     }
-    return 0;
+    console_touch_init(touch.pen, range);
+    touch.state = 1;
 }
 
 // Moves are drained up to the newest sample, but a poll sees at most one
@@ -254,12 +178,12 @@ int sys_touch(int& x, int& y)
         touch.part_len = 0;
         struct input_event e;
         std::memcpy(&e, touch.part, sizeof e);
-        if (touch_event(e))
+        if (console_touch_event(touch.pen, e))
             break;
     }
-    x = touch.down ? touch.x : 0;
-    y = touch.down ? touch.y : 0;
-    return touch.down;
+    x = touch.pen.down ? touch.pen.x : 0;
+    y = touch.pen.down ? touch.pen.y : 0;
+    return touch.pen.down;
 }
 
 void sys_sleep(unsigned seconds)
@@ -286,18 +210,11 @@ static void fb_open()
     struct fb_fix_screeninfo fix;
     long offset = 0, length;
     if (ioctl(fd, FBIOGET_VSCREENINFO, &var) == 0 && ioctl(fd, FBIOGET_FSCREENINFO, &fix) == 0) {
-        if (var.xres != SCREEN_W || var.yres != SCREEN_H || var.bits_per_pixel != 16)
-            device_fatal("the framebuffer", path, "is not 320x240 at 16 bits per pixel");
-        if (var.red.offset != 11 || var.red.length != 5 || var.green.offset != 5 || var.green.length != 6 ||
-            var.blue.offset != 0 || var.blue.length != 5)
-            device_fatal("the framebuffer", path, "is not in the RGB565 pixel format");
-        if (fix.line_length < 2 * SCREEN_W)
-            device_fatal("the framebuffer", path, "has rows shorter than 320 pixels");
+        if (const char* why = console_fb_check(var, fix))
+            device_fatal("the framebuffer", path, why);
         fb.line_length = fix.line_length;
         offset = (long)var.yoffset * fb.line_length + (long)var.xoffset * 2;
-        length = offset + fb.line_length * SCREEN_H;
-        if (length > (long)fix.smem_len)
-            device_fatal("the framebuffer", path, "is smaller than its visible screen");
+        length = offset + fb.line_length * CONSOLE_SCREEN_H;
     } else {
         // A stand-in file cannot answer the ioctls: the variable gives the
         // geometry, which must still be the console's.
@@ -307,8 +224,8 @@ static void fb_open()
                          "does not report its geometry (set IQ_FB_GEOMETRY for a stand-in)");
         if (std::strcmp(geometry, "320x240x16") != 0)
             device_fatal("the framebuffer", path, "is not 320x240 at 16 bits per pixel (IQ_FB_GEOMETRY)");
-        fb.line_length = 2 * SCREEN_W;
-        length = fb.line_length * SCREEN_H;
+        fb.line_length = 2 * CONSOLE_SCREEN_W;
+        length = fb.line_length * CONSOLE_SCREEN_H;
         struct stat st;
         if (fstat(fd, &st) != 0 || st.st_size < length)
             device_fatal("the framebuffer", path, "is smaller than 153600 bytes");
@@ -326,8 +243,8 @@ void sys_present(SDL_Surface* frame)
     if (fb.state == 0)
         fb_open();
     const unsigned char* src = (const unsigned char*)frame->pixels;
-    for (int row = 0; row < SCREEN_H; row++)
-        std::memcpy(fb.base + row * fb.line_length, src + row * frame->pitch, 2 * SCREEN_W);
+    for (int row = 0; row < CONSOLE_SCREEN_H; row++)
+        std::memcpy(fb.base + row * fb.line_length, src + row * frame->pitch, 2 * CONSOLE_SCREEN_W);
 }
 
 void sys_exec_launcher(const char* dir, const char* path)
