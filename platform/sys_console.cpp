@@ -88,9 +88,17 @@ static const char* device_path(const char* variable, const char* fallback)
     std::exit(1);
 }
 
+// Ticks from the monotonic clock: setting the console's date and time must
+// not make key repeat or the pauses jump.
 uint32_t sys_ticks()
 {
-    return SDL_GetTicks();
+    static struct timespec start = {-1, 0};
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (start.tv_sec < 0)
+        start = now;
+    return (uint32_t)((uint64_t)(now.tv_sec - start.tv_sec) * 1000u + (uint64_t)now.tv_nsec / 1000000u -
+                      (uint64_t)start.tv_nsec / 1000000u);
 }
 
 static void pad_open()
@@ -186,17 +194,23 @@ int sys_touch(int& x, int& y)
     return touch.pen.down;
 }
 
+// Sleeps on the monotonic clock, as the ticks run.
+static void sleep_ms(unsigned ms)
+{
+    struct timespec t = {(time_t)(ms / 1000), (long)(ms % 1000) * 1000000L};
+    clock_nanosleep(CLOCK_MONOTONIC, 0, &t, nullptr);
+}
+
 void sys_sleep(unsigned seconds)
 {
-    sleep(seconds);
+    sleep_ms(seconds * 1000u);
 }
 
 void sys_idle(unsigned ms)
 {
     if (ms == 0 || pad.count > 0)
         return;
-    struct timespec t = {(time_t)(ms / 1000), (long)(ms % 1000) * 1000000L};
-    nanosleep(&t, nullptr);
+    sleep_ms(ms);
 }
 
 // Maps the framebuffer after checking it is 320x240 at 16 bits in RGB565.
