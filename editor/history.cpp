@@ -22,6 +22,7 @@
 
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
+#include "editor/recovery.h"
 #include "settings/settings.h"
 
 // Bytes the C library adds to each block, for honest accounting.
@@ -534,6 +535,7 @@ static void modified_update()
 
 void history_reset()
 {
+    recovery_reset();
     drop_all();
     drops = 0;
     saved_at = -1;
@@ -553,6 +555,12 @@ void history_begin(history_kind kind)
     if (++depth != 1)
         return;
     generation++;
+    {
+        // The recovery journal follows the same stretch.
+        int a, b;
+        stretch_predict(kind, a, b);
+        recovery_touch(a, b);
+    }
     bool run = pending.open && kind != HISTORY_OTHER && kind == pending.kind &&
                ed->cur_line == pending.end_line && ed->cur_col == pending.end_col;
     if (run) {
@@ -595,6 +603,7 @@ int history_undo()
     if (step_unpack(s))
         return 0; // no memory to put the lines back: try again later
     s.after = view_get();
+    recovery_touch(s.first, s.first + s.shown - 1);
     step_swap(s);
     view_put(s.before);
     done--;
@@ -615,6 +624,7 @@ int history_redo()
         history_reset();
         return 0;
     }
+    recovery_touch(s.first, s.first + s.shown - 1);
     step_swap(s);
     view_put(s.after);
     done++;

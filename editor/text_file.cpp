@@ -12,6 +12,7 @@
 #include "editor/history.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
+#include "editor/recovery.h"
 #include "editor/wrap.h"
 #include "settings/settings.h"
 #include "util/atomic_file.h"
@@ -28,9 +29,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-// Longest line the loader builds; the line store holds one more character,
-// so a loaded line can still be typed into.
-static const int LOAD_LINE_MAX = MAX_LINE_LEN - 1;
+// Longest line the loader builds: the longest the editor makes, so that
+// every saved document loads back as it was.
+static const int LOAD_LINE_MAX = MAX_LINE_LEN;
 // Bytes moved per read or write call.
 static const int IO_SIZE = 0x10000;
 
@@ -59,16 +60,30 @@ struct load_job {
     int tab_stop;    // spaces per expanded tab
     int pending_cr;  // the last byte was a CR: an LF right after it belongs to it
     int changes;     // TEXT_LOAD_* bits seen so far
+    int full;        // the document could not hold the file (lines, memory)
 };
 
 static load_backup backup;
 static load_job job;
 static int last_changes; // TEXT_LOAD_* of the last successful load
+static int last_error;   // TEXT_ERROR_* of the last failed load
+
+static text_progress_fn progress = nullptr; // told of long loads and saves
+
+void text_progress_set(text_progress_fn fn)
+{
+    progress = fn;
+}
 
 // Output of one save: bytes gather in io_buffer and go out in large writes.
 struct save_job {
     atomic_file* file; // the replacement being written; its failed flag stops the rest
     int used;          // bytes waiting in io_buffer
+    uint32_t crc;      // CRC-32 of the bytes written
+    long done;         // bytes written
+    long total;        // bytes the document makes
+    long told;         // bytes when progress was last told
+    const char* path;  // the file written
 };
 
 static save_job out;
@@ -253,7 +268,7 @@ static int load_bytes(const unsigned char* p, size_t n)
 
 // Reads the whole file into the (cleared) document. 1 on a read error or
 // when the document cannot hold it.
-static int load_file(int fd, long long limit)
+static int load_file(int fd, const char* path, long long limit, long long size, uint32_t* crc)
 {
     job.len = 0;
     job.index = 0;
@@ -265,7 +280,9 @@ static int load_file(int fd, long long limit)
     job.expand = active_settings.expand_tab == 1 && job.tab_stop > 0;
     job.pending_cr = 0;
     job.changes = 0;
+    job.full = 0;
     long long total = 0;
+    long long told = 0;
     for (;;) {
         ssize_t got = read(fd, io_buffer, sizeof io_buffer);
         if (got < 0) {
@@ -278,14 +295,25 @@ static int load_file(int fd, long long limit)
         // A file that goes on past its size (some files of the kernel's
         // own) is bounded as a large one is.
         total += got;
-        if (total > limit)
+        if (total > limit) {
+            job.full = 1;
             return 1;
-        if (load_bytes((const unsigned char*)io_buffer, (size_t)got))
+        }
+        *crc = recovery_crc(*crc, io_buffer, (uint32_t)got);
+        if (load_bytes((const unsigned char*)io_buffer, (size_t)got)) {
+            job.full = 1;
             return 1;
+        }
+        if (progress && size > TEXT_PROGRESS_MIN && total - told >= TEXT_PROGRESS_STEP) {
+            told = total;
+            progress(0, path, (long)total, (long)size);
+        }
     }
     // A last line without a line end.
-    if (job.len > 0 && load_line_end())
+    if (job.len > 0 && load_line_end()) {
+        job.full = 1;
         return 1;
+    }
     return 0;
 }
 
@@ -311,20 +339,35 @@ int text_load(const char* path)
     // Only a regular file that the document could hold is read: a FIFO or
     // a device would block or never end.
     long long limit = text_size_limit();
+    last_error = TEXT_ERROR_READ;
+    struct stat st;
+    if (stat(path, &st) == 0 && S_ISREG(st.st_mode) && (long long)st.st_size > limit) {
+        last_error = TEXT_ERROR_TOO_BIG;
+        return 1;
+    }
     int fd = file_open_read(path, limit);
     if (fd < 0)
         return 1;
-    if ((active_settings.wrap_mode == 1 && scratch_reserve(LOAD_LINE_MAX)) || backup_take()) {
+    if (fstat(fd, &st) != 0 || (active_settings.wrap_mode == 1 && scratch_reserve(LOAD_LINE_MAX)) ||
+        backup_take()) {
         close(fd);
+        last_error = TEXT_ERROR_TOO_BIG;
         return 1;
     }
+    // The journal's record of where the document came from goes when the
+    // old document is released, and comes back with it when the load fails.
+    recovery_source old_source = recovery_source_get();
     doc_clear();
     int failed = ed->line_count != 1 || !ed->lines[0];
+    uint32_t crc = 0;
     if (!failed)
-        failed = load_file(fd, limit);
+        failed = load_file(fd, path, limit, (long long)st.st_size, &crc);
     close(fd);
     if (failed) {
+        if (job.full)
+            last_error = TEXT_ERROR_TOO_BIG;
         backup_restore();
+        recovery_source_keep(old_source);
         return 1;
     }
     backup_drop();
@@ -332,7 +375,26 @@ int text_load(const char* path)
     std::memmove(file_path, path, path_len + 1); // path may be file_path itself
     doc_modified = 0;
     history_saved();
+    recovery_source src;
+    std::memset(&src, 0, sizeof src);
+    src.known = 1;
+    std::memcpy(src.path, path, path_len + 1);
+    src.size = (uint32_t)st.st_size;
+    src.mtime = (int64_t)st.st_mtime;
+    src.crc = crc;
+    src.reloads = 1;
+    src.line_count = ed->line_count;
+    src.wrap_mode = active_settings.wrap_mode;
+    src.wrap_w = active_settings.wrap_w;
+    src.expand_tab = active_settings.expand_tab;
+    src.tab_stop = active_settings.tab_stop;
+    recovery_source_set(&src);
     return 0;
+}
+
+int text_load_error()
+{
+    return last_error;
 }
 
 int text_load_changes()
@@ -342,9 +404,16 @@ int text_load_changes()
 
 static void save_flush()
 {
-    if (out.used > 0)
+    if (out.used > 0) {
         atomic_write(*out.file, io_buffer, (size_t)out.used);
+        out.crc = recovery_crc(out.crc, io_buffer, (uint32_t)out.used);
+        out.done += out.used;
+    }
     out.used = 0;
+    if (progress && out.total > TEXT_PROGRESS_MIN && out.done - out.told >= TEXT_PROGRESS_STEP) {
+        out.told = out.done;
+        progress(1, out.path, out.done, out.total);
+    }
 }
 
 static void save_put(const char* p, size_t n)
@@ -367,31 +436,52 @@ static void save_put(const char* p, size_t n)
 // that ends in a soft break (its blanks are its own last characters), and
 // the line end after every other line. The last line always gets its line
 // end, since a paragraph cannot go on past the end of the document.
-static void save_document()
+//
+// Also works out whether loading the file back would give exactly these
+// lines: no soft breaks, no tab that loading would expand, no line the word
+// wrap would split.
+static int save_document()
 {
     const char* line_end = active_settings.dos_mode == 1 ? "\r\n" : "\n";
     size_t line_end_len = std::strlen(line_end);
     int count = ed->line_count;
+    int wrap = active_settings.wrap_mode == 1;
+    int wrap_w = active_settings.wrap_w;
+    int expand = active_settings.expand_tab == 1 && active_settings.tab_stop > 0;
+    out.total = 0;
+    for (int i = 0; i < count; i++)
+        out.total += line_len(i) + (long)line_end_len;
+    out.done = out.told = 0;
+    out.crc = 0;
+    int reloads = 1;
     for (int i = 0; i < count && !out.file->failed; i++) {
         const text_line* rec = ed->lines[i];
-        if (rec && rec->text && rec->len > 0)
-            save_put(rec->text, rec->len);
+        int len = rec && rec->text ? rec->len : 0;
+        if (len > 0) {
+            save_put(rec->text, (size_t)len);
+            if (reloads && ((wrap && len > wrap_w) || (expand && std::memchr(rec->text, '\t', (size_t)len))))
+                reloads = 0;
+        }
         if (!rec || !(rec->flags & LINE_SOFT_WRAP) || i + 1 == count)
             save_put(line_end, line_end_len);
+        else
+            reloads = 0;
     }
     save_flush();
+    return reloads;
 }
 
 // Writes the document to path through the atomic write. 0 written, 1 with
 // the old file untouched.
-static int save_to(const char* path)
+static int save_to(const char* path, int* reloads)
 {
     static atomic_file file;
     if (!ed || atomic_open(file, path))
         return 1;
     out.file = &file;
     out.used = 0;
-    save_document();
+    out.path = path;
+    *reloads = save_document();
     return atomic_commit(file);
 }
 
@@ -403,14 +493,34 @@ int text_save()
             return 1;
         std::memcpy(file_path, full, std::strlen(full) + 1);
     }
-    if (save_to(file_path))
+    int reloads = 0;
+    if (save_to(file_path, &reloads))
         return 1;
     doc_modified = 0;
     history_saved();
+    // The document is that file now: the journal starts from it.
+    recovery_source src;
+    std::memset(&src, 0, sizeof src);
+    struct stat st;
+    src.known = stat(file_path, &st) == 0;
+    size_t n = strnlen(file_path, PATH_SIZE - 1);
+    std::memcpy(src.path, file_path, n);
+    src.path[n] = 0;
+    src.size = (uint32_t)st.st_size;
+    src.mtime = (int64_t)st.st_mtime;
+    src.crc = out.crc;
+    src.reloads = src.known && reloads && (long)src.size == out.done;
+    src.line_count = ed->line_count;
+    src.wrap_mode = active_settings.wrap_mode;
+    src.wrap_w = active_settings.wrap_w;
+    src.expand_tab = active_settings.expand_tab;
+    src.tab_stop = active_settings.tab_stop;
+    recovery_source_set(&src);
     return 0;
 }
 
 int text_dump(const char* path)
 {
-    return save_to(path);
+    int reloads;
+    return save_to(path, &reloads);
 }

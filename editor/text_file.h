@@ -11,6 +11,19 @@ int text_load(const char* path);
 const int TEXT_LOAD_SPLIT = 1; // a line too long for the document was split
 const int TEXT_LOAD_NUL = 2;   // NUL bytes became spaces
 int text_load_changes();
+// Why the last failed load failed.
+const int TEXT_ERROR_READ = 1;    // the file could not be read
+const int TEXT_ERROR_TOO_BIG = 2; // the document cannot hold it (lines after wrapping, memory)
+int text_load_error();
+
+// Loads and saves of more than TEXT_PROGRESS_MIN bytes tell fn how far they
+// are at least every TEXT_PROGRESS_STEP bytes: saving 0 or 1, the file,
+// bytes done,
+// bytes in all. Null tells nobody.
+const long TEXT_PROGRESS_MIN = 256L * 1024;
+const long TEXT_PROGRESS_STEP = 64L * 1024;
+typedef void (*text_progress_fn)(int saving, const char* path, long done, long total);
+void text_progress_set(text_progress_fn fn);
 // Writes the document as text_save would to path, without touching
 // file_path, doc_modified or doc_is_new. 0 written, 1 on failure.
 int text_dump(const char* path);

@@ -29,7 +29,7 @@
 
 namespace {
 
-const int LOAD_LINE_MAX = MAX_LINE_LEN - 1; // longest line the loader builds
+const int LOAD_LINE_MAX = MAX_LINE_LEN; // longest line the loader builds: the longest the editor makes
 
 class TextFile : public ::testing::Test {
   protected:
@@ -258,6 +258,19 @@ TEST_F(TextFile, LongestLineComesBackAsItWas)
     std::string bytes = std::string(LOAD_LINE_MAX, 'q') + "\n";
     ASSERT_EQ(load(bytes), 0);
     EXPECT_EQ(dumped(), bytes);
+    // A line typed to the longest the editor allows is saved and loads back
+    // as one line.
+    doc_new();
+    for (int i = 0; i < MAX_LINE_LEN + 3; i++)
+        edit_insert('a' + i % 26);
+    ASSERT_EQ(line_len(0), MAX_LINE_LEN);
+    std::string typed(ed->lines[0]->text, size_t(ed->lines[0]->len));
+    std::snprintf(file_path, PATH_SIZE, "%s", path("typed.txt").c_str());
+    ASSERT_EQ(text_save(), 0);
+    ASSERT_EQ(text_load(path("typed.txt").c_str()), 0);
+    EXPECT_EQ(text_load_changes() & TEXT_LOAD_SPLIT, 0) << "no line split";
+    ASSERT_EQ(ed->line_count, 1);
+    EXPECT_EQ(std::string(ed->lines[0]->text, size_t(ed->lines[0]->len)), typed);
 }
 
 // Exactly as many lines as the table holds still load, in both wrap modes.
@@ -272,6 +285,66 @@ TEST_F(TextFile, FullTableLoads)
         EXPECT_EQ(ed->line_count, MAX_LINES);
         EXPECT_STREQ(ed->lines[MAX_LINES - 1]->text, "ab");
     }
+}
+
+// A file the table cannot hold, only once its lines are wrapped: the load
+// fails as too big, and the document stays.
+TEST_F(TextFile, TooManyLinesAfterWrappingIsTooBig)
+{
+    std::string bytes;
+    for (int i = 0; i < MAX_LINES / 2 + 1; i++)
+        bytes += "word word word word word word\n";
+    active_settings.wrap_mode = 1;
+    active_settings.wrap_w = 10;
+    make_doc("kept|");
+    EXPECT_EQ(load(bytes), 1);
+    EXPECT_EQ(text_load_error(), TEXT_ERROR_TOO_BIG);
+    EXPECT_STREQ(ed->lines[0]->text, "kept");
+    EXPECT_EQ(text_load(path("missing.txt").c_str()), 1);
+    EXPECT_EQ(text_load_error(), TEXT_ERROR_READ);
+}
+
+// What long loads and saves tell on the way.
+std::vector<long> progress_seen;
+void progress_note(int, const char*, long done, long)
+{
+    progress_seen.push_back(done);
+}
+
+TEST_F(TextFile, LongLoadsAndSavesTellHowFarTheyAre)
+{
+    active_settings.wrap_mode = 0;
+    active_settings.dos_mode = 0;
+    text_progress_set(progress_note);
+    for (long size : {TEXT_PROGRESS_MIN, 6L * 1024 * 1024}) {
+        SCOPED_TRACE(size);
+        std::string bytes;
+        while (long(bytes.size()) < size)
+            bytes += std::string(119, 'x') + "\n";
+        bytes.resize(size_t(size - 1));
+        bytes += "\n";
+        for (int saving = 0; saving < 2; saving++) {
+            progress_seen.clear();
+            if (saving) {
+                std::snprintf(file_path, PATH_SIZE, "%s", path("out.txt").c_str());
+                ASSERT_EQ(text_save(), 0);
+            } else {
+                ASSERT_EQ(load(bytes), 0);
+            }
+            if (size <= TEXT_PROGRESS_MIN) {
+                EXPECT_TRUE(progress_seen.empty()) << "a short one shows nothing";
+                continue;
+            }
+            ASSERT_FALSE(progress_seen.empty());
+            long last = 0;
+            for (long done : progress_seen) {
+                EXPECT_LE(done - last, TEXT_PROGRESS_STEP) << "saving " << saving;
+                last = done;
+            }
+            EXPECT_GE(last + TEXT_PROGRESS_STEP, size);
+        }
+    }
+    text_progress_set(nullptr);
 }
 
 // ---------------------------------------------------------------------------

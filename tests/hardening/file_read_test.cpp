@@ -198,7 +198,7 @@ namespace {
 
 TEST_F(HostileLoad, LoadTellsWhatItChangedInTheText)
 {
-    const int MAX = MAX_LINE_LEN - 1; // longest line the loader builds
+    const int MAX = MAX_LINE_LEN; // longest line the loader builds: the longest the editor makes
     struct {
         const char* name;
         std::string bytes;
