@@ -10,6 +10,7 @@
 #include "input/pad.h"
 #include "settings/settings.h"
 #include "ui/browser_screen.h"
+#include "ui/progress.h"
 #include "ui/widgets.h"
 #include "util/path.h"
 
@@ -30,6 +31,13 @@ static void menu_notice(const char* text, uint32_t colour)
 {
     backdrop();
     msg_box(MSG_X, MSG_Y, text, nullptr, colour, nullptr);
+}
+
+// A long load or save shows how far it is, over the menu.
+static void progress_show(int saving, const char* path, long done, long total)
+{
+    backdrop();
+    progress_draw(MSG_X, MSG_Y, saving ? "Saving..." : "Loading...", path, done, total, notice_yellow());
 }
 
 // The file this document was loaded from or last saved to, by device and
@@ -114,7 +122,9 @@ static save_outcome save_document()
     if (!ask_overwrite())
         return SAVE_DECLINED;
     doc_is_new = 0;
+    text_progress_set(progress_show);
     int r = text_save();
+    text_progress_set(nullptr);
     if (r == 0) {
         note_own_file();
         recovery_remove();
@@ -157,7 +167,9 @@ int cmd_load()
 {
     if (!ask_save_changes())
         return 0;
+    text_progress_set(progress_show);
     int r = browse_file(1);
+    text_progress_set(nullptr);
     if (r == 1) {
         note_own_file();
         recovery_remove();
@@ -171,7 +183,8 @@ int cmd_load()
         return 1;
     }
     if (r == -1)
-        menu_notice("Can't load file !", notice_red());
+        menu_notice(text_load_error() == TEXT_ERROR_TOO_BIG ? "File too big !" : "Can't load file !",
+                    notice_red());
     return 0;
 }
 
@@ -209,27 +222,40 @@ void cmd_recover()
     recovery_result r = recovery_check(path);
     if (r == RECOVERY_NONE)
         return;
-    if (r != RECOVERY_OK) {
+    if (r == RECOVERY_DAMAGED) {
         // Kept aside rather than deleted: whatever it holds is not lost.
         recovery_set_aside();
         menu_notice("Recovery file damaged !", notice_red());
         return;
     }
-    backdrop();
-    pad_input in;
-    msg_box(MSG_X, MSG_Y, "Recover unsaved text ?", nullptr, notice_red(), &in);
-    pad_wait_release();
-    if (!(in.buttons & PAD_X)) {
-        recovery_remove();
-        return;
+    // Only X and B answer; any other button (a nudge of the pad, a volume
+    // key) leaves the question where it is.
+    for (;;) {
+        backdrop();
+        pad_input in;
+        msg_box(MSG_X, MSG_Y, "Recover unsaved text ?", "X recover ? B discard", notice_red(), &in);
+        pad_wait_release();
+        if (in.buttons & PAD_X)
+            break;
+        if (in.buttons & PAD_B) {
+            // Kept as inkquill.rec.old, so a wrong answer can be taken back.
+            recovery_discard();
+            return;
+        }
     }
-    if (recovery_load(path) != RECOVERY_OK) {
+    if (r != RECOVERY_OK || recovery_load(path) != RECOVERY_OK) {
         recovery_set_aside();
         menu_notice("Can't recover text !", notice_red());
         return;
     }
-    // The text came from the file it is named after: saving it back there
-    // needs no question.
-    if (!doc_is_new)
+    // The text is its file's own only while that file is still the one it
+    // came from; otherwise it counts as new and saving asks before
+    // replacing anything.
+    char target[PATH_SIZE];
+    if (!doc_is_new && save_target(target) == 0 && recovery_source_is(target)) {
         note_own_file();
+    } else {
+        own_file.known = 0;
+        doc_is_new = 1;
+    }
 }

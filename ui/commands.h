@@ -20,6 +20,7 @@ int cmd_new();
 // Ends the program after the user confirms; 0 when declined.
 int cmd_exit();
 // At start-up, when the recovery file exists: asks whether to recover its
-// text (X yes, any other button no) and loads it, or removes the file. A
-// damaged file is kept aside with a notice.
+// text (X recover, B discard: the file is kept as inkquill.rec.old; any
+// other button asks again) and rebuilds it. A damaged file is kept aside
+// with a notice.
 void cmd_recover();

@@ -603,6 +603,11 @@ static void editor_input()
             return;
         }
         recovery_idle(sys_ticks());
+        if (recovery_write_failed()) {
+            // Said once; the editor goes on without the journal.
+            editor_notice("Can't write recovery file !");
+            return;
+        }
         pad_idle(rate - d);
     }
 }

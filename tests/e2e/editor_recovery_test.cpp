@@ -1,5 +1,5 @@
 // The recovery file end to end: typed text survives the process being killed
-// once the recovery pause has passed; the start-up question, each answer;
+// once the recovery pause has passed; the start-up question, each button;
 // every truncation of the file refused cleanly and kept aside; save, New and
 // Exit take the file away.
 #include "tests/e2e/editor_e2e.h"
@@ -76,7 +76,7 @@ TEST_F(EditorRecovery, TextTypedBeforeAKillComesBack)
     EXPECT_TRUE(file_exists(at("inkquill.rec"))) << "still unsaved: the file stays";
 }
 
-TEST_F(EditorRecovery, AnsweringNoRemovesTheFile)
+TEST_F(EditorRecovery, OnlyBDiscardsTheText)
 {
     // No change, no file.
     config(plain_config);
@@ -84,17 +84,27 @@ TEST_F(EditorRecovery, AnsweringNoRemovesTheFile)
     EXPECT_EQ(quiet.status, 3);
     EXPECT_FALSE(file_exists(at("inkquill.rec")));
 
-    for (const char* answer : {"B", "A", "Y", "MENU"}) {
+    // B discards, keeping the file as inkquill.rec.old; any other button
+    // leaves the question, which X then answers.
+    for (const char* answer : {"B", "A", "Y", "MENU", "UP", "VOLDOWN"}) {
         SCOPED_TRACE(answer);
+        bool discards = std::string(answer) == "B";
         leave_a_recovery_file("dropped");
+        const std::string journal = file_read(at("inkquill.rec"));
         std::string s = "wait 100\n";
         s += tap(answer);
+        if (!discards)
+            s += "wait 100\n" + tap("X");
         s += "wait 100\ndump d.txt\nwait 10\n";
         replay_result r = replay_run(dir, s);
         EXPECT_EQ(r.status, 3);
-        EXPECT_EQ(file_read(at("d.txt")), "\n");
-        EXPECT_FALSE(file_exists(at("inkquill.rec")));
+        EXPECT_EQ(file_read(at("d.txt")), discards ? "\n" : "dropped\n");
+        EXPECT_EQ(file_exists(at("inkquill.rec")), !discards);
+        EXPECT_EQ(file_exists(at("inkquill.rec.old")) ? file_read(at("inkquill.rec.old")) : "",
+                  discards ? journal : "");
         EXPECT_FALSE(file_exists(at("inkquill.rec.bad")));
+        std::remove(at("inkquill.rec").c_str());
+        std::remove(at("inkquill.rec.old").c_str());
     }
 }
 
