@@ -14,7 +14,8 @@
 // delete goes on at the cursor; it closes at the next other action, a break
 // (pause, cursor move, page change), an undo or redo, or a save. Closing
 // drops a step that changed nothing, drops the steps that could be redone,
-// and drops the oldest steps until the rest fit HISTORY_LIMIT.
+// and drops the oldest steps until the rest fit HISTORY_LIMIT characters
+// and HISTORY_LINE_LIMIT lines.
 #include "editor/history.h"
 
 #include <cstdlib>
@@ -24,9 +25,6 @@
 #include "editor/lines_alloc.h"
 #include "editor/recovery.h"
 #include "settings/settings.h"
-
-// Bytes the C library adds to each block, for honest accounting.
-static const long BLOCK_OVERHEAD = 16;
 
 // The cursor, view and selection a step puts back.
 struct history_view {
@@ -57,7 +55,8 @@ struct history_step {
     int32_t first;       // first line of the stretch
     int32_t held;        // lines held
     int32_t shown;       // lines the stretch has in the document
-    long cost;           // bytes charged to the limit
+    long cost;           // characters charged to the limit
+    long line_cost;      // lines charged to the line limit
     history_view before; // cursor and view before the step
     history_view after;  // after it, as they were when it was last undone
 };
@@ -71,7 +70,8 @@ static int ring_count = 0;
 static int done = 0;
 // Steps done when the document was last the one on disk; -1: not reachable.
 static int saved_at = -1;
-static long total_bytes = 0;
+static long total_bytes = 0; // characters the steps hold
+static long total_lines = 0; // lines they hold
 
 // The step being built.
 static struct {
@@ -79,7 +79,7 @@ static struct {
     history_kind kind;  // what it records
     history_step step;  // lines held so far: shown is worked out on closing
     int32_t base_count; // line_count when it began
-    long held_bytes;    // bytes of its held lines
+    long held_bytes;    // characters of its held lines
     int32_t end_line;   // cursor when its last command ended
     int32_t end_col;
 } pending;
@@ -113,13 +113,17 @@ void history_fail_after(int n)
     allocs_left = n;
 }
 
-// What one held line costs: its slot in the step, the record and the text.
+// What one held line costs against HISTORY_LIMIT: its characters. Its
+// record and slot count against HISTORY_LINE_LIMIT instead.
 static long line_bytes(const text_line* rec)
 {
-    long n = (long)sizeof(text_line*);
-    if (rec)
-        n += (long)sizeof(text_line) + rec->len + 1 + 2 * BLOCK_OVERHEAD;
-    return n;
+    return rec && rec->text ? rec->len : 0;
+}
+
+// Whether a step of this size could never be kept.
+static bool too_big(long bytes, long lines)
+{
+    return bytes > HISTORY_LIMIT || lines > HISTORY_LINE_LIMIT;
 }
 
 static void record_free(text_line* rec)
@@ -242,6 +246,7 @@ static void drop_redo()
 {
     for (int i = done; i < ring_count; i++) {
         total_bytes -= step_at(i).cost;
+        total_lines -= step_at(i).line_cost;
         step_free(step_at(i));
     }
     ring_count = done;
@@ -253,6 +258,7 @@ static void drop_oldest()
 {
     drops++;
     total_bytes -= step_at(0).cost;
+    total_lines -= step_at(0).line_cost;
     step_free(step_at(0));
     ring_head = (ring_head + 1) % ring_cap;
     ring_count--;
@@ -268,14 +274,15 @@ static void drop_all()
     ring_head = 0;
     done = 0;
     total_bytes = 0;
+    total_lines = 0;
     pending_drop();
 }
 
 // Drops the oldest steps that can be undone until bytes more fit beside the
 // rest: what the step being built holds counts against the bound too.
-static void make_room(long bytes)
+static void make_room(long bytes, long lines)
 {
-    while (done > 0 && total_bytes + bytes > HISTORY_LIMIT)
+    while (done > 0 && (total_bytes + bytes > HISTORY_LIMIT || total_lines + lines > HISTORY_LINE_LIMIT))
         drop_oldest();
 }
 
@@ -405,11 +412,11 @@ static void pending_start(history_kind kind)
     int a, b;
     stretch_predict(kind, a, b);
     long bytes = stretch_bytes(a, b);
-    if (bytes > HISTORY_LIMIT) {
+    if (too_big(bytes, b - a + 1)) {
         lose();
         return;
     }
-    make_room(bytes);
+    make_room(bytes, b - a + 1);
     pending.step.held = 0;
     pending.step.first = a;
     pending.held_bytes = 0;
@@ -434,9 +441,10 @@ static int pending_widen(int a, int b)
     int end = s.first + shown; // first line after the stretch
     long front = a < s.first ? stretch_bytes(a, s.first - 1) : 0;
     long back = b >= end ? stretch_bytes(end, b) : 0;
-    if (pending.held_bytes + front + back > HISTORY_LIMIT)
+    long lines = s.held + (a < s.first ? s.first - a : 0) + (b >= end ? b - end + 1 : 0);
+    if (too_big(pending.held_bytes + front + back, lines))
         return 1;
-    make_room(pending.held_bytes + front + back);
+    make_room(pending.held_bytes + front + back, lines);
     if (b >= end && hold_lines(s.held, end, b, back))
         return 1;
     if (a < s.first) {
@@ -469,11 +477,10 @@ static void pending_close()
         return;
     }
     long shown_bytes = stretch_bytes(s.first, s.first + s.shown - 1);
-    long cost =
-        (pending.held_bytes > shown_bytes ? pending.held_bytes : shown_bytes) + (long)sizeof(history_step);
+    long cost = pending.held_bytes > shown_bytes ? pending.held_bytes : shown_bytes;
     int room = s.held > s.shown ? s.held : s.shown;
     drop_redo();
-    if (cost > HISTORY_LIMIT || step_reserve(pending.step, room) || ring_reserve()) {
+    if (too_big(cost, room) || step_reserve(pending.step, room) || ring_reserve()) {
         pending_drop();
         lose();
         return;
@@ -481,6 +488,7 @@ static void pending_close()
     s = pending.step;
     s.shown = s.held + ed->line_count - pending.base_count;
     s.cost = cost;
+    s.line_cost = room;
     s.after = view_get();
     pending.step.lines = nullptr;
     pending.step.cap = 0;
@@ -495,7 +503,8 @@ static void pending_close()
     ring_count++;
     done++;
     total_bytes += cost;
-    while (total_bytes > HISTORY_LIMIT && done > 1)
+    total_lines += room;
+    while ((total_bytes > HISTORY_LIMIT || total_lines > HISTORY_LINE_LIMIT) && done > 1)
         drop_oldest();
 }
 
@@ -663,4 +672,9 @@ long history_dropped()
 long history_bytes()
 {
     return total_bytes + (pending.open ? pending.held_bytes : 0);
+}
+
+long history_lines()
+{
+    return total_lines + (pending.open ? pending.step.held : 0);
 }

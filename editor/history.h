@@ -2,7 +2,9 @@
 // were before it (once undone: as they were after it), with the cursor and
 // view around it, so that undoing or redoing costs what the action did: the
 // held lines and the document's lines swap places, no text is copied.
-// The steps together hold at most HISTORY_LIMIT bytes; the oldest go first.
+// The steps together hold at most HISTORY_LIMIT characters of text and
+// HISTORY_LINE_LIMIT lines (the records and slots around the text); the
+// oldest go first.
 #pragma once
 #include <cstdint>
 
@@ -15,8 +17,12 @@ enum history_kind {
     HISTORY_OTHER = 3      // a step of its own: new line, clear, cut, paste, reflow
 };
 
-// Bytes the steps may hold together.
+// Characters of text the steps may hold together: a cut or paste of this
+// much can be undone.
 const long HISTORY_LIMIT = 4L * 1024 * 1024;
+// Lines they may hold together, each with its record (some 50 bytes): two
+// full documents' worth.
+const long HISTORY_LINE_LIMIT = 200000;
 
 // Forgets every step; no state is known to be the saved one. The document
 // model calls it whenever it replaces the whole document.
@@ -41,18 +47,20 @@ int history_undo();
 int history_redo();
 
 // 1 once after an action that was done but could not be kept for undo
-// (bigger than HISTORY_LIMIT, or out of memory); reading clears it.
+// (bigger than HISTORY_LIMIT or HISTORY_LINE_LIMIT, or out of memory);
+// reading clears it.
 int history_lost();
 // Changes whenever the document may have changed (every command, undo,
 // redo, reset), so that others can tell their copy of it is stale.
 uint32_t history_generation();
 
 // For tests and benchmarks: steps that can be undone, steps that can be
-// redone, bytes held (the step being built included).
+// redone, characters and lines held (the step being built included).
 int history_undo_count();
 int history_redo_count();
 long history_bytes();
-// Steps dropped to stay within HISTORY_LIMIT since the last reset.
+long history_lines();
+// Steps dropped to stay within the bounds since the last reset.
 long history_dropped();
 // Test hook: the next n allocations of the history succeed, all later ones
 // fail; a negative n makes them all succeed again.

@@ -337,6 +337,52 @@ TEST_F(HistoryTest, AnActionBiggerThanTheBoundIsDoneButCannotBeUndone)
     EXPECT_LE(history_bytes(), HISTORY_LIMIT);
 }
 
+// The whole document selected and cut.
+void cut_all()
+{
+    place(0, 0);
+    mark_toggle();
+    cursor_doc_end();
+    cursor_line_end();
+    sel_cut();
+    history_break();
+}
+
+// The bound counts the text: a cut of 4 MB of short lines (97000 of them)
+// can be undone, and so can its paste; the lines the steps hold are bounded
+// apart, the oldest steps going first.
+TEST_F(HistoryTest, ACutOfFourMegabytesOfShortLinesCanBeUndone)
+{
+    std::vector<std::string> lines = big_lines(97000, 43);
+    ASSERT_LE(97000L * 43, HISTORY_LIMIT);
+    doc_build(lines);
+    cut_all();
+    ASSERT_EQ(ed->line_count, 1);
+    EXPECT_EQ(history_lost(), 0);
+    ASSERT_EQ(history_undo(), 1);
+    EXPECT_EQ(doc_text(), lines) << "the cut undone";
+    ASSERT_EQ(history_redo(), 1);
+    clip_paste();
+    history_break();
+    ASSERT_EQ(ed->line_count, 97000);
+    EXPECT_EQ(history_lost(), 0);
+    ASSERT_EQ(history_undo(), 1);
+    EXPECT_EQ(doc_text(), std::vector<std::string>{""}) << "the paste undone";
+
+    // Lines of one character: three steps of 97000 lines pass the line bound.
+    std::vector<std::string> small = big_lines(97000, 1);
+    doc_build(small);
+    cut_all();
+    clip_paste();
+    history_break();
+    cut_all();
+    EXPECT_LE(history_lines(), HISTORY_LINE_LIMIT);
+    EXPECT_GT(history_dropped(), 0);
+    EXPECT_EQ(history_lost(), 0);
+    ASSERT_EQ(history_undo(), 1);
+    EXPECT_EQ(doc_text(), small);
+}
+
 TEST_F(HistoryTest, WithoutMemoryTheEditIsStillDone)
 {
     for (int n = 0; n < 4; n++) {
