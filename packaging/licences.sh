@@ -1,9 +1,9 @@
 #!/bin/sh
 # Writes licences.txt for the console package: the notices of every library
-# linked into the static program, and of the fonts.
-# Usage: licences.sh LICENCE_DIR FONTS_NOTICE OUT_FILE
+# linked into the static program, of the fonts and of the word lists.
+# Usage: licences.sh LICENCE_DIR FONTS_NOTICE OUT_FILE WORDS_NOTICE
 set -e
-lic=$1 fonts=$2 out=$3
+lic=$1 fonts=$2 out=$3 words=$4
 {
   cat <<'TEXT'
 InkQuill for the GP2X Wiz: licences of the libraries and fonts in it
@@ -45,5 +45,8 @@ TEXT
   echo
   echo "== Fonts =="
   cat "$fonts"
+  echo
+  echo "== Completion dictionaries (onboard-data's word models, GPL-3+) =="
+  cat "$words"
 } > "$out.tmp"
 mv "$out.tmp" "$out"

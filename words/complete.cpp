@@ -77,34 +77,23 @@ int complete_lookup(const unsigned char* typed, int len, int sentence_start, int
     // in the document's table at least as high as in the dictionary, so the
     // best max of the two together are among the best max of each.
     complete_item best[2 * COMPLETE_MAX];
-    int n = 0;
+    int found[COMPLETE_MAX];
     int lo, hi;
     dict_prefix_range(typed, len, &lo, &hi);
-    for (int i = lo; i < hi; i++) {
-        int cls = dict_class(i);
-        if (n == max && cls < best[max - 1].score)
-            continue; // the common case: cheaper than the full comparison
-        complete_item c;
-        const unsigned char* w = dict_word(i, &c.len);
-        if (c.len == len)
-            continue; // the typed word itself
-        memcpy(c.text, w, (size_t)c.len);
-        c.score = cls;
-        keep_best(best, &n, max, c);
+    int n = dict_best(lo, hi, len, max, found);
+    for (int i = 0; i < n; i++) {
+        const unsigned char* w = dict_word(found[i], &best[i].len);
+        memcpy(best[i].text, w, (size_t)best[i].len);
+        best[i].score = dict_class(found[i]);
     }
-    complete_item* doc_best = best + n;
-    int m = 0;
     doc_words_prefix_range(typed, len, &lo, &hi);
-    for (int i = lo; i < hi; i++) {
-        const doc_word* d = doc_words_at(i);
-        if (d->len == len)
-            continue;
-        complete_item c;
+    int m = doc_words_best(lo, hi, len, max, found);
+    for (int i = 0; i < m; i++) {
+        const doc_word* d = doc_words_at(found[i]);
+        complete_item& c = best[n + i];
         c.len = d->len;
         memcpy(c.text, d->text, d->len);
-        c.score =
-            complete_doc_score(d->count, d->personal, d->dict_index >= 0 ? dict_class(d->dict_index) : 0);
-        keep_best(doc_best, &m, max, c);
+        c.score = d->score;
     }
     // Merged: a word of both sources once, with its document score (the
     // higher) and the document's way of writing it.

@@ -51,30 +51,40 @@ static int index_records()
     int prev_len = 0;
     int n = 0;
     long long at = MAGIC_LEN;
-    while (at < size) {
-        if (p[at] == 0)
+    const unsigned char* end = p + size;
+    const unsigned char* q = p + at;
+    while (q < end) {
+        // One record: its class byte, letters with single apostrophes
+        // between them, and the newline, in one pass.
+        if (*q == 0)
             return 1;
-        long long w = at + 1;
-        long long end = w;
-        while (end < size && p[end] != '\n' && end - w <= WORD_MAX)
-            end++;
-        int len = (int)(end - w);
-        if (end >= size || len < 1 || len > WORD_MAX)
+        const unsigned char* word = q + 1;
+        const unsigned char* limit = end - word > WORD_MAX + 1 ? word + WORD_MAX + 1 : end;
+        const unsigned char* c = word;
+        for (;;) {
+            while (c < limit && (word_table.char_class[*c] & 1))
+                c++;
+            if (c + 1 < limit && *c == '\'' && c > word && (word_table.char_class[c[1]] & 1))
+                c++;
+            else
+                break;
+        }
+        int len = (int)(c - word);
+        if (c == limit || *c != '\n' || len < 1)
             return 1;
-        const unsigned char* word = p + w;
-        for (int i = 0; i < len; i++) {
-            if (word_is_letter(word[i]))
-                continue;
-            // An apostrophe stands only between two letters.
-            if (word[i] != '\'' || i == 0 || i == len - 1 || !word_is_letter(word[i + 1]))
+        // Strictly after the record before, by the folded bytes.
+        if (prev) {
+            int k = 0;
+            int shorter = prev_len < len ? prev_len : len;
+            while (k < shorter && word_table.fold[prev[k]] == word_table.fold[word[k]])
+                k++;
+            if (k < shorter ? word_table.fold[prev[k]] > word_table.fold[word[k]] : prev_len >= len)
                 return 1;
         }
-        if (prev && word_compare_folded(prev, prev_len, word, len) >= 0)
-            return 1;
-        dict.offsets[n++] = (uint32_t)at;
+        dict.offsets[n++] = (uint32_t)(q - p);
         prev = word;
         prev_len = len;
-        at = end + 1;
+        q = c + 1;
     }
     dict.offsets[n] = (uint32_t)size;
     dict.count = n;
@@ -170,6 +180,39 @@ void dict_prefix_range(const unsigned char* prefix, int len, int* lo, int* hi)
     }
     *lo = a;
     *hi = prefix_end(prefix, len, a);
+}
+
+int dict_best(int lo, int hi, int skip_len, int max, int* out)
+{
+    // The kept records' class and length, for the cheap test that turns
+    // nearly every record away.
+    int cls[8];
+    int lens[8];
+    if (max > 8)
+        max = 8;
+    int n = 0;
+    const uint32_t* off = dict.offsets;
+    const unsigned char* data = dict.data;
+    for (int i = lo; i < hi; i++) {
+        int c = data[off[i]];
+        int len = (int)(off[i + 1] - off[i]) - 2;
+        // A later record of the same class and length ranks after those kept.
+        if (n == max && (c < cls[max - 1] || (c == cls[max - 1] && len >= lens[max - 1])))
+            continue;
+        if (len == skip_len)
+            continue;
+        int at = n < max ? n++ : max - 1;
+        while (at > 0 && (c > cls[at - 1] || (c == cls[at - 1] && len < lens[at - 1]))) {
+            cls[at] = cls[at - 1];
+            lens[at] = lens[at - 1];
+            out[at] = out[at - 1];
+            at--;
+        }
+        cls[at] = c;
+        lens[at] = len;
+        out[at] = i;
+    }
+    return n;
 }
 
 int dict_find(const unsigned char* word, int len)

@@ -22,6 +22,10 @@ void dict_clear();
 int dict_count();
 // The records whose folded word starts with the folded prefix: [*lo, *hi).
 void dict_prefix_range(const unsigned char* prefix, int len, int* lo, int* hi);
+// The best max records of [lo, hi) with a length other than skip_len, in
+// rank order (complete_before's: higher class, then shorter, then earlier
+// in folded order) into out; their count.
+int dict_best(int lo, int hi, int skip_len, int max, int* out);
 // The record of exactly this word (folded), or -1.
 int dict_find(const unsigned char* word, int len);
 // Record i's word (not terminated) and its length.

@@ -3,6 +3,7 @@
 #include "words/doc_words.h"
 
 #include "util/file_read.h"
+#include "words/complete.h"
 #include "words/dictionary.h"
 #include "words/word_chars.h"
 
@@ -15,6 +16,13 @@ static struct {
     unsigned short order[DOC_WORDS_MAX]; // pool positions, sorted by folded word
     int count;                           // records in use
 } table;
+
+// Brings a record's score up to date after its count or link changed.
+static void rescore(doc_word* d)
+{
+    d->score = (unsigned short)complete_doc_score(d->count, d->personal,
+                                                  d->dict_index >= 0 ? dict_class(d->dict_index) : 0);
+}
 
 static int capitals(const unsigned char* w, int len)
 {
@@ -57,6 +65,7 @@ static doc_word* find_or_add(const unsigned char* word, int len)
     d.len = (unsigned char)len;
     d.personal = 0;
     d.count = 0;
+    d.score = 0;
     d.dict_index = dict_find(word, len);
     memmove(&table.order[at + 1], &table.order[at], sizeof(table.order[0]) * (size_t)(table.count - at));
     table.order[at] = (unsigned short)slot;
@@ -87,6 +96,7 @@ void doc_words_add(const unsigned char* word, int len, int sentence_start)
         return;
     if (d->count < 65535)
         d->count++;
+    rescore(d);
     // The form kept is the one with the fewest capitals, not counting the
     // capital a sentence start puts on the first letter.
     unsigned char form[32];
@@ -130,6 +140,7 @@ void doc_words_reset()
         if (table.pool[i].personal) {
             table.pool[kept] = table.pool[i];
             table.pool[kept].count = 0;
+            rescore(&table.pool[kept]);
             remap[i] = (unsigned short)kept++;
         } else {
             remap[i] = 0xFFFF;
@@ -170,6 +181,7 @@ int doc_words_load_personal(const char* path)
             if (d) {
                 memcpy(d->text, p + start, len - start);
                 d->personal = 1;
+                rescore(d);
             }
         }
         at = end + 1;
@@ -180,8 +192,10 @@ int doc_words_load_personal(const char* path)
 
 void doc_words_relink()
 {
-    for (int i = 0; i < table.count; i++)
+    for (int i = 0; i < table.count; i++) {
         table.pool[i].dict_index = dict_find(table.pool[i].text, table.pool[i].len);
+        rescore(&table.pool[i]);
+    }
 }
 
 int doc_words_count()
@@ -192,14 +206,47 @@ int doc_words_count()
 void doc_words_prefix_range(const unsigned char* prefix, int len, int* lo, int* hi)
 {
     *lo = lower_bound(prefix, len);
-    int end = *lo;
-    while (end < table.count) {
-        const doc_word& d = table.pool[table.order[end]];
-        if (!word_has_prefix(d.text, d.len, prefix, len))
-            break;
-        end++;
+    // The first word past them: its first len folded bytes are above the prefix.
+    int a = *lo;
+    int b = table.count;
+    while (a < b) {
+        int mid = a + (b - a) / 2;
+        const doc_word& d = table.pool[table.order[mid]];
+        if (word_compare_folded(d.text, d.len > len ? len : d.len, prefix, len) <= 0)
+            a = mid + 1;
+        else
+            b = mid;
     }
-    *hi = end;
+    *hi = a;
+}
+
+int doc_words_best(int lo, int hi, int skip_len, int max, int* out)
+{
+    int score[8];
+    int lens[8];
+    if (max > 8)
+        max = 8;
+    int n = 0;
+    for (int i = lo; i < hi; i++) {
+        const doc_word& d = table.pool[table.order[i]];
+        int s = d.score;
+        int len = d.len;
+        if (n == max && (s < score[max - 1] || (s == score[max - 1] && len >= lens[max - 1])))
+            continue;
+        if (len == skip_len)
+            continue;
+        int at = n < max ? n++ : max - 1;
+        while (at > 0 && (s > score[at - 1] || (s == score[at - 1] && len < lens[at - 1]))) {
+            score[at] = score[at - 1];
+            lens[at] = lens[at - 1];
+            out[at] = out[at - 1];
+            at--;
+        }
+        score[at] = s;
+        lens[at] = len;
+        out[at] = i;
+    }
+    return n;
 }
 
 const doc_word* doc_words_at(int i)

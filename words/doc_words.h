@@ -13,6 +13,7 @@ struct doc_word {
     unsigned char len;      // its length, DOC_WORDS_MIN_LEN..WORD_MAX
     unsigned char personal; // 1 when it comes from the personal word file
     unsigned short count;   // times the document holds it (stops at 65535)
+    unsigned short score;   // its rank's score (complete_doc_score), kept up to date
     int dict_index;         // the same word's dictionary record, or -1
 };
 
@@ -38,6 +39,9 @@ int doc_words_count();
 // The words whose folded form starts with the folded prefix: the sorted
 // positions [*lo, *hi).
 void doc_words_prefix_range(const unsigned char* prefix, int len, int* lo, int* hi);
+// The best max words at sorted positions [lo, hi) with a length other than
+// skip_len, in rank order (as dict_best's, by score) into out; their count.
+int doc_words_best(int lo, int hi, int skip_len, int max, int* out);
 // The word at sorted position i.
 const doc_word* doc_words_at(int i);
 // Bytes held by the table.

@@ -10,7 +10,8 @@ fail() { echo "package: $*" >&2; exit 1; }
 list=$(unzip -Z1 "$zip")
 for entry in inkquill/ inkquill/inkquill inkquill/inkquill.gpe inkquill/inkquill.png inkquill/licences.txt \
     inkquill/help.txt inkquill/splash.png inkquill/menu.png inkquill/help.png inkquill/editor.png \
-    inkquill/txt/ inkquill/graphics/default/keys.png; do
+    inkquill/txt/ inkquill/graphics/default/keys.png \
+    inkquill/dict/en.dic inkquill/dict/fr.dic inkquill/dict/de.dic inkquill/dict/es.dic; do
   grep -qx "$entry" <<< "$list" || fail "no $entry in the zip"
 done
 [ "$(grep -c '^inkquill/graphics/default/.*\.png$' <<< "$list")" = 18 ] || fail "the skin is not 18 pictures"
@@ -34,4 +35,6 @@ grep -qE "Tag_THUMB_ISA_use: Thumb-2|Tag_Advanced_SIMD_arch|Tag_FP_arch|Tag_VFP_
 [ -x "$dir/inkquill/inkquill" ] && [ -x "$dir/inkquill/inkquill.gpe" ] || fail "the binary or inkquill.gpe is not executable"
 file -b "$dir/inkquill/inkquill.png" | grep -q "32 x 32" || fail "the icon is not 32x32"
 grep -q "GNU LESSER GENERAL PUBLIC LICENSE" "$dir/inkquill/licences.txt" || fail "no LGPL text in licences.txt"
+grep -q "Files: models/\*" "$dir/inkquill/licences.txt" || fail "no notice of the word lists in licences.txt"
+head -c 7 "$dir/inkquill/dict/en.dic" | grep -q IQDIC1 || fail "dict/en.dic is not a dictionary file"
 echo "package: ok"
