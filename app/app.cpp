@@ -6,7 +6,9 @@
 #include "platform/app_exit.h"
 #include "display/font.h"
 #include "display/screen.h"
+#include "editor/recovery.h"
 #include "input/pad.h"
+#include "platform/sys.h"
 #include "settings/settings.h"
 #include "ui/editor_screen.h"
 #include "ui/osk_draw.h"
@@ -147,6 +149,16 @@ static void paths_init()
     temp_clean_dir(text_dir);
 }
 
+// Asked to end (SIGTERM, SIGHUP): the unsaved text goes whole into the
+// recovery file, then the program leaves by the one exit path.
+static void quit_on_request()
+{
+    char path[PATH_SIZE];
+    if (doc_modified && recovery_path(path, PATH_SIZE, RECOVERY_NAME) == 0)
+        recovery_write(path);
+    app_quit(0);
+}
+
 int app_main(int, char**)
 {
     std::atexit(exit_to_launcher);
@@ -154,6 +166,7 @@ int app_main(int, char**)
         std::fprintf(stderr, "inkquill: can't start the screen: %s\n", SDL_GetError());
         app_quit(1);
     }
+    sys_on_quit_request(quit_on_request);
     pictures_and_keyboard();
     paths_init();
     editor_loop();

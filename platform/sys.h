@@ -39,3 +39,9 @@ void sys_present(SDL_Surface* frame);
 // Changes to dir and replaces the process with path (path as its only
 // argument). Returns only when that failed.
 void sys_exec_launcher(const char* dir, const char* path);
+// Names the function that ends the program when it is asked to (SIGTERM or
+// SIGHUP on the console): the first poll after the request calls it, once,
+// while the program waits for input. It is to keep the unsaved text and leave
+// through the exit path. On the desktop closing the window ends the program
+// at once instead, and the scripted layer has no such request: neither calls it.
+void sys_on_quit_request(void (*quit)());

@@ -19,18 +19,25 @@
 //   IQ_FB_GEOMETRY   "320x240x16" for a framebuffer stand-in (a plain file)
 //                    that cannot report its geometry
 //   IQ_LAUNCHER, IQ_LAUNCHER_DIR   the launcher and the directory it starts in
+//   IQ_TTY           the terminal switched to graphics mode while the program
+//                    runs (default /dev/tty, else /dev/tty0)
+// SIGTERM and SIGHUP end the program through its normal exit path (the
+// function given to sys_on_quit_request runs at the next poll); the fatal
+// signals put the terminal back into text mode before they end it.
 #include "platform/sys.h"
 
 #include "platform/console_devices.h"
 
 #include <SDL.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fb.h>
 #include <linux/input.h>
+#include <linux/kd.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -67,6 +74,18 @@ static struct {
     long line_length;    // bytes per row
 } fb = {0, nullptr, 0};
 
+// The terminal kept in graphics mode while frames are shown, so that the
+// kernel's text cursor and messages do not draw over them.
+static struct {
+    int fd; // the terminal, -1 when none opened
+} tty = {-1};
+
+// A request to end (SIGTERM, SIGHUP), and what the program does about it.
+static struct {
+    volatile sig_atomic_t requested; // set by the signal handler
+    void (*quit)();                  // run once by the poll that sees it
+} quit = {0, nullptr};
+
 // The software surface is all SDL draws to: its framebuffer driver must not
 // take the screen. Runs before main, so before SDL_Init.
 __attribute__((constructor)) static void use_dummy_video()
@@ -99,6 +118,78 @@ uint32_t sys_ticks()
         start = now;
     return (uint32_t)((uint64_t)(now.tv_sec - start.tv_sec) * 1000u + (uint64_t)now.tv_nsec / 1000000u -
                       (uint64_t)start.tv_nsec / 1000000u);
+}
+
+// Puts the terminal back into text mode; async-signal-safe.
+static void tty_text()
+{
+    if (tty.fd >= 0)
+        ioctl(tty.fd, KDSETMODE, KD_TEXT);
+}
+
+// A fatal signal: text mode back, then the signal's default action (the
+// handler was reset on entry; the re-raised signal is taken on return).
+static void on_fatal_signal(int sig)
+{
+    int saved = errno;
+    tty_text();
+    raise(sig);
+    errno = saved;
+}
+
+static void on_quit_signal(int)
+{
+    quit.requested = 1;
+}
+
+static void handle(int sig, void (*handler)(int), int flags)
+{
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = handler;
+    sa.sa_flags = flags;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+}
+
+// Switches the first terminal that takes it to graphics mode: the variable's,
+// else the controlling terminal, else the foreground virtual terminal. When
+// none takes it (not a virtual terminal: ENOTTY or EINVAL) the program goes
+// on all the same, and the first that opened gets the text mode call at the
+// end, which it refuses as harmlessly. Replaces SDL's fatal-signal handlers,
+// which SDL_Init installed before, with ones that restore text mode.
+static void tty_graphics()
+{
+    const char* named = std::getenv("IQ_TTY");
+    const char* const fallback[] = {"/dev/tty", "/dev/tty0"};
+    const char* const only[] = {named};
+    const char* const* paths = named && *named ? only : fallback;
+    int count = named && *named ? 1 : 2;
+    for (int i = 0; i < count; i++) {
+        int fd = open(paths[i], O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (ioctl(fd, KDSETMODE, KD_GRAPHICS) == 0) {
+            if (tty.fd >= 0)
+                close(tty.fd);
+            tty.fd = fd;
+            break;
+        }
+        if (tty.fd < 0)
+            tty.fd = fd;
+        else
+            close(fd);
+    }
+    static const int fatal[] = {SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGFPE, SIGQUIT};
+    for (int sig : fatal)
+        handle(sig, on_fatal_signal, SA_RESETHAND);
+}
+
+void sys_on_quit_request(void (*handler)())
+{
+    quit.quit = handler;
+    handle(SIGTERM, on_quit_signal, SA_RESTART);
+    handle(SIGHUP, on_quit_signal, SA_RESTART);
 }
 
 static void pad_open()
@@ -134,6 +225,11 @@ static void pad_read()
 
 int sys_poll_event(sys_event& ev)
 {
+    if (quit.requested && quit.quit) {
+        void (*handler)() = quit.quit;
+        quit.quit = nullptr; // once, even should it return
+        handler();
+    }
     if (pad.fd < 0)
         pad_open();
     if (pad.count == 0)
@@ -194,7 +290,7 @@ int sys_touch(int& x, int& y)
     return touch.pen.down;
 }
 
-// Sleeps on the monotonic clock, as the ticks run.
+// Sleeps on the monotonic clock, as the ticks run; a signal cuts it short.
 static void sleep_ms(unsigned ms)
 {
     struct timespec t = {(time_t)(ms / 1000), (long)(ms % 1000) * 1000000L};
@@ -203,12 +299,13 @@ static void sleep_ms(unsigned ms)
 
 void sys_sleep(unsigned seconds)
 {
-    sleep_ms(seconds * 1000u);
+    if (!quit.requested)
+        sleep_ms(seconds * 1000u);
 }
 
 void sys_idle(unsigned ms)
 {
-    if (ms == 0 || pad.count > 0)
+    if (ms == 0 || pad.count > 0 || quit.requested)
         return;
     sleep_ms(ms);
 }
@@ -250,6 +347,7 @@ static void fb_open()
     close(fd);
     fb.base = (unsigned char*)map + offset;
     fb.state = 1;
+    tty_graphics();
 }
 
 void sys_present(SDL_Surface* frame)
@@ -263,6 +361,7 @@ void sys_present(SDL_Surface* frame)
 
 void sys_exec_launcher(const char* dir, const char* path)
 {
+    tty_text();
     dir = device_path("IQ_LAUNCHER_DIR", dir);
     path = device_path("IQ_LAUNCHER", path);
     if (chdir(dir) != 0) {

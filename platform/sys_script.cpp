@@ -381,3 +381,8 @@ void sys_exec_launcher(const char* dir, const char* path)
     line = std::string("exec ") + path;
     sys_script_log(line.c_str());
 }
+
+void sys_on_quit_request(void (*)())
+{
+    // Scripts have no request to end: the program leaves by its menus.
+}

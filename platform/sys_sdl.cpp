@@ -103,3 +103,9 @@ void sys_exec_launcher(const char* dir, const char* path)
     }
     execl(path, path, (char*)nullptr);
 }
+
+void sys_on_quit_request(void (*)())
+{
+    // SDL turns SIGTERM into SDL_QUIT, which is the window's close: the
+    // program ends at once, as the console's power switch would.
+}

@@ -2,7 +2,10 @@
 // emulator: a FIFO as the pad, a FIFO of input events as the touch screen, a
 // plain 153600-byte file as the framebuffer and a script as the launcher.
 // A replay script is played into the devices in real time; the same script
-// through inkquill-replay gives the expected saved file and frames.
+// through inkquill-replay gives the expected saved file and frames. A pseudo
+// terminal stands in for the console's virtual terminal: it refuses the
+// switch to graphics mode as any terminal but a virtual one does, and the
+// emulator's system call trace shows both switches.
 #include "tests/e2e/shell_support.h"
 
 #include "platform/buttons.h"
@@ -13,10 +16,13 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/input.h>
+#include <ostream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -44,6 +50,13 @@ class ConsoleDevices : public ShellTest {
         ASSERT_TRUE(file_write(fb, std::string(FB_BYTES, '\0')));
         ASSERT_TRUE(file_write(launcher, "#!/bin/sh\necho \"$0 $# $(pwd)\" > \"" + dir + "/launched\"\n"));
         chmod(launcher.c_str(), 0755);
+        // The terminal: never this machine's own, whose mode the program
+        // would otherwise change.
+        pty_fd = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(pty_fd, 0);
+        ASSERT_EQ(grantpt(pty_fd), 0);
+        ASSERT_EQ(unlockpt(pty_fd), 0);
+        tty = ptsname(pty_fd);
     }
     void TearDown() override
     {
@@ -55,34 +68,70 @@ class ConsoleDevices : public ShellTest {
             close(gpio_fd);
         if (touch_fd >= 0)
             close(touch_fd);
+        if (pty_fd >= 0)
+            close(pty_fd);
+        keep_trace();
         ShellTest::TearDown();
     }
 
+    // Under scripts/syscall-audit every emulated process traces itself into
+    // QEMU_LOG_FILENAME (%d the process); a run traced into its own file
+    // hands its trace on there, so its calls are audited too.
+    void keep_trace()
+    {
+        const char* pattern = std::getenv("QEMU_LOG_FILENAME");
+        std::string name = pattern ? pattern : "";
+        size_t at_pid = name.find("%d");
+        if (traced_pid <= 0 || at_pid == std::string::npos || !file_exists(at("trace")))
+            return;
+        name.replace(at_pid, 2, std::to_string(traced_pid));
+        file_write(name, file_read(at("trace")));
+    }
+
+    // In the child: the stand-ins every run shares, standard error into the
+    // file stderr, then the program under the emulator (its system calls
+    // traced into the file trace when traced). Never returns.
+    [[noreturn]] void exec_program(bool traced)
+    {
+        if (chdir(dir.c_str()) != 0)
+            _exit(126);
+        setenv("IQ_FB", fb.c_str(), 1);
+        setenv("IQ_LAUNCHER", launcher.c_str(), 1);
+        setenv("IQ_LAUNCHER_DIR", dir.c_str(), 1);
+        setenv("IQ_TTY", tty.c_str(), 1);
+        struct rlimit no_core = {0, 0}; // a fatal signal leaves no core file behind
+        setrlimit(RLIMIT_CORE, &no_core);
+        int err = open((dir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, 2);
+        std::vector<std::string> words = command_words(IQ_EMULATOR);
+        if (traced) {
+            words.push_back("-strace");
+            words.push_back("-D");
+            words.push_back(dir + "/trace");
+        }
+        words.push_back(IQ_INKQUILL_BIN);
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+
     // Starts the console program in the program directory on the stand-ins.
-    void start()
+    void start(bool traced = false)
     {
         pid = fork();
+        if (traced)
+            traced_pid = pid;
         if (pid == 0) {
-            if (chdir(dir.c_str()) != 0)
-                _exit(126);
             setenv("IQ_GPIO", gpio.c_str(), 1);
             setenv("IQ_TOUCH", touch_path.c_str(), 1);
             std::string range = std::to_string(RAW_X0) + " " + std::to_string(RAW_X0 + 319 * RAW_STEP) + " " +
                                 std::to_string(RAW_Y0) + " " + std::to_string(RAW_Y0 - 239 * RAW_STEP);
             setenv("IQ_TOUCH_RANGE", range.c_str(), 1);
-            setenv("IQ_FB", fb.c_str(), 1);
             setenv("IQ_FB_GEOMETRY", "320x240x16", 1);
-            setenv("IQ_LAUNCHER", launcher.c_str(), 1);
-            setenv("IQ_LAUNCHER_DIR", dir.c_str(), 1);
-            int err = open((dir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(err, 2);
-            std::vector<std::string> words = command_words(std::string(IQ_EMULATOR) + " " + IQ_INKQUILL_BIN);
-            std::vector<char*> argv;
-            for (std::string& w : words)
-                argv.push_back(&w[0]);
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
+            exec_program(traced);
         }
         ASSERT_GT(pid, 0);
         signal(SIGPIPE, SIG_IGN); // a program that ended early fails the writes, not the test run
@@ -220,9 +269,21 @@ class ConsoleDevices : public ShellTest {
         return -1;
     }
 
-    std::string gpio, touch_path, fb, launcher;
-    pid_t pid = -1;
-    int gpio_fd = -1, touch_fd = -1;
+    // The positions of the trace's switches of the terminal to graphics and
+    // back to text mode (npos when missing), and of the launcher's start.
+    struct tty_switches {
+        size_t graphics, text, launcher;
+    };
+    tty_switches switches()
+    {
+        std::string trace = file_read(at("trace"));
+        return {trace.find(",KDSETMODE,1)"), trace.find(",KDSETMODE,0)"),
+                trace.find("execve(\"" + launcher + "\"")};
+    }
+
+    std::string gpio, touch_path, fb, launcher, tty;
+    pid_t pid = -1, traced_pid = -1; // the program, and the same when its calls are traced
+    int gpio_fd = -1, touch_fd = -1, pty_fd = -1;
     uint32_t bitmap = 0;
 };
 
@@ -265,23 +326,10 @@ TEST_F(ConsoleDevices, AFramebufferOfTheWrongGeometryEndsWithAMessage)
     // Status 1 and a message naming the device; the launcher still runs.
     pid = fork();
     if (pid == 0) {
-        if (chdir(dir.c_str()) != 0)
-            _exit(126);
         setenv("IQ_GPIO", "/dev/null", 1);
         setenv("IQ_TOUCH", "/dev/null", 1);
-        setenv("IQ_FB", fb.c_str(), 1);
         setenv("IQ_FB_GEOMETRY", "640x480x16", 1);
-        setenv("IQ_LAUNCHER", launcher.c_str(), 1);
-        setenv("IQ_LAUNCHER_DIR", dir.c_str(), 1);
-        int err = open((dir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(err, 2);
-        std::vector<std::string> words = command_words(std::string(IQ_EMULATOR) + " " + IQ_INKQUILL_BIN);
-        std::vector<char*> argv;
-        for (std::string& w : words)
-            argv.push_back(&w[0]);
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        exec_program(false);
     }
     EXPECT_EQ(finish(), 0) << "the launcher stand-in ran and ended with status 0";
     EXPECT_EQ(file_read(at("launched")), launcher + " 0 " + dir + "\n");
@@ -289,5 +337,101 @@ TEST_F(ConsoleDevices, AFramebufferOfTheWrongGeometryEndsWithAMessage)
               "inkquill: the framebuffer " + fb + ": is not 320x240 at 16 bits per pixel (IQ_FB_GEOMETRY)\n");
     EXPECT_EQ(framebuffer(), std::string(FB_BYTES, '\0')) << "nothing was drawn into it";
 }
+
+// A signal sent to the program while it runs on the stand-ins.
+struct signal_case {
+    int sig;          // the signal
+    const char* name; // its name, for the test's
+};
+
+void PrintTo(const signal_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::string signal_name(const ::testing::TestParamInfo<signal_case>& i)
+{
+    return i.param.name;
+}
+
+class ConsoleAskedToEnd : public ConsoleDevices, public ::testing::WithParamInterface<signal_case> {};
+
+TEST_P(ConsoleAskedToEnd, KeepsTheUnsavedTextAndStartsTheLauncher)
+{
+    // "hi" typed in the editor, then the main menu, which never writes the
+    // recovery file itself: what is there after the signal was written on
+    // the way out.
+    osk_typist t = typist(osk_held_pace);
+    std::string typing = key("A", 20, 100) + key("SELECT") + osk_type("hi", t);
+    std::string to_menu = key("MENU", 20, 100) + key("MENU", 20, 100);
+    replay_result r = run(boot() + "shot menu.png\n" + typing + "shot typed.png\ndump typed.txt\n" + to_menu +
+                          "shot menu2.png\n");
+    ASSERT_EQ(r.status, 3) << r.err;
+    std::string text = file_read(at("typed.txt"));
+    ASSERT_EQ(text.substr(0, 2), "hi");
+    shot_image menu = shot("menu.png"), typed = shot("typed.png"), menu2 = shot("menu2.png");
+    std::remove(at("inkquill.rec").c_str());
+
+    start(true);
+    std::string why;
+    ASSERT_TRUE(wait_for_frame(menu, why)) << "the main menu never reached the framebuffer: " << why;
+    play(typing);
+    ASSERT_TRUE(wait_for_frame(typed, why)) << "the typed text never reached the framebuffer: " << why;
+    play(to_menu);
+    ASSERT_TRUE(wait_for_frame(menu2, why)) << "the main menu never came back: " << why;
+    std::remove(at("inkquill.rec").c_str());
+    ASSERT_EQ(kill(pid, GetParam().sig), 0);
+    EXPECT_EQ(finish(), 0) << "the launcher stand-in ends with status 0; the program said: "
+                           << file_read(at("stderr"));
+    EXPECT_EQ(file_read(at("stderr")), "") << "nothing on standard error";
+    EXPECT_EQ(file_read(at("launched")), launcher + " 0 " + dir + "\n");
+
+    tty_switches s = switches();
+    ASSERT_NE(s.graphics, std::string::npos) << "the terminal was never switched to graphics mode";
+    ASSERT_NE(s.text, std::string::npos) << "the terminal was never switched back to text mode";
+    ASSERT_NE(s.launcher, std::string::npos) << "the trace shows no start of the launcher";
+    EXPECT_LT(s.graphics, s.text);
+    EXPECT_LT(s.text, s.launcher) << "text mode comes back before the launcher starts";
+
+    // The timers read the monotonic clock only: setting the date moves none.
+    std::string trace = file_read(at("trace"));
+    EXPECT_NE(trace.find("(CLOCK_MONOTONIC,"), std::string::npos);
+    EXPECT_EQ(trace.find("(CLOCK_REALTIME,"), std::string::npos);
+    EXPECT_EQ(trace.find("gettimeofday("), std::string::npos);
+
+    // The next start offers the text back.
+    replay_result again = replay_run(dir, boot() + tap("X") + "wait 100\ndump recovered.txt\n");
+    EXPECT_EQ(again.status, 3) << again.err;
+    EXPECT_EQ(file_read(at("recovered.txt")), text);
+}
+
+const signal_case quit_signals[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+INSTANTIATE_TEST_SUITE_P(Signals, ConsoleAskedToEnd, ::testing::ValuesIn(quit_signals), signal_name);
+
+class ConsoleFatalSignal : public ConsoleDevices, public ::testing::WithParamInterface<signal_case> {};
+
+TEST_P(ConsoleFatalSignal, PutsTheTerminalBackAndDies)
+{
+    replay_result r = run(boot() + "shot menu.png\n");
+    ASSERT_EQ(r.status, 3) << r.err;
+    shot_image menu = shot("menu.png");
+
+    start(true);
+    std::string why;
+    ASSERT_TRUE(wait_for_frame(menu, why)) << "the main menu never reached the framebuffer: " << why;
+    ASSERT_EQ(kill(pid, GetParam().sig), 0);
+    EXPECT_EQ(finish(), 128 + GetParam().sig)
+        << "the program dies of the signal; it said: " << file_read(at("stderr"));
+    EXPECT_FALSE(file_exists(at("launched")))
+        << "inkquill.gpe starts the launcher after a crash, not the program";
+    tty_switches s = switches();
+    ASSERT_NE(s.graphics, std::string::npos) << "the terminal was never switched to graphics mode";
+    ASSERT_NE(s.text, std::string::npos) << "the terminal was not put back into text mode";
+    EXPECT_LT(s.graphics, s.text);
+}
+
+const signal_case fatal_signals[] = {{SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"}, {SIGILL, "SIGILL"},
+                                     {SIGABRT, "SIGABRT"}, {SIGFPE, "SIGFPE"}, {SIGQUIT, "SIGQUIT"}};
+INSTANTIATE_TEST_SUITE_P(Signals, ConsoleFatalSignal, ::testing::ValuesIn(fatal_signals), signal_name);
 
 } // namespace
