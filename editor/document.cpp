@@ -11,6 +11,7 @@
 #include "editor/history.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
+#include "editor/text_file.h"
 #include "settings/settings.h"
 #include "util/path.h"
 
@@ -27,6 +28,7 @@ void doc_clear()
 void doc_new()
 {
     doc_clear();
+    text_form_new();
     doc_is_new = 1;
     doc_modified = 0;
     history_saved();

@@ -1,4 +1,4 @@
-// Reading and writing documents as plain 8-bit text files.
+// Reading and writing documents as text files, each in its own form.
 //
 // Loading builds the new document in the line table while the old document's
 // records wait aside; only when the whole file has been read and fits is the
@@ -6,6 +6,12 @@
 // memory) leaves everything as it was. Saving writes a temporary file next to
 // the target, syncs it and renames it over the target, so the old file stays
 // intact until the new one is complete on disk.
+//
+// The form is learnt in the one read of the file: the bytes go through the
+// UTF-8 decoder on their way to the lines while the file may still be UTF-8
+// of the 8-bit set. When it turns out not to be, the lines built from the
+// decoded part are encoded back, which gives exactly the bytes they came
+// from, and built again from those (load_undo_decoding).
 #include "editor/text_file.h"
 
 #include "editor/document.h"
@@ -18,6 +24,7 @@
 #include "util/atomic_file.h"
 #include "util/file_read.h"
 #include "util/path.h"
+#include "util/text_form.h"
 
 #include <cerrno>
 #include <climits>
@@ -36,6 +43,7 @@ static const int LOAD_LINE_MAX = MAX_LINE_LEN;
 static const int IO_SIZE = 0x10000;
 
 static char io_buffer[IO_SIZE];             // raw bytes read, or bytes waiting to be written
+static unsigned char decoded[IO_SIZE + 8];  // a block of the file as the decoder gives it
 static char load_buffer[LOAD_LINE_MAX + 1]; // the line being built, then its terminator
 
 // The old document, kept aside while a load builds the new one.
@@ -47,26 +55,74 @@ struct load_backup {
     uint8_t blink_on;     // cursor blink phase
     uint8_t cursor_moved; // the cursor-moved flag
     int doc_modified;     // the flag as it was
+    text_form form;       // the document's form as it was
 };
 
 // Progress of one load.
 struct load_job {
-    int len;         // characters built in load_buffer
-    int index;       // line the next built line goes to
-    int wrap;        // wrap_mode: lines longer than wrap_w go through the word wrap
-    int wrap_w;      // wrap width read at the start of the load
-    int placeholder; // the empty line of doc_clear still waits at index
-    int expand;      // tabs become tab_stop spaces
-    int tab_stop;    // spaces per expanded tab
-    int pending_cr;  // the last byte was a CR: an LF right after it belongs to it
-    int changes;     // TEXT_LOAD_* bits seen so far
-    int full;        // the document could not hold the file (lines, memory)
+    int len;             // characters built in load_buffer
+    int index;           // line the next built line goes to
+    int wrap;            // wrap_mode: lines longer than wrap_w go through the word wrap
+    int wrap_w;          // wrap width read at the start of the load
+    int placeholder;     // the empty line of doc_clear still waits at index
+    int expand;          // tabs become tab_stop spaces
+    int tab_stop;        // spaces per expanded tab
+    int pending_cr;      // the last byte was a CR: an LF right after it belongs to it
+    int changes;         // TEXT_LOAD_* bits seen so far
+    form_decoder dec;    // the file's form, as far as it has been read
+    int utf8_from;       // first line built from decoded UTF-8, or -1
+    int replaying;       // lines are being built again from their own bytes: not the file's line ends
+    form_line_ends ends; // line ends of the file
+    int last_end;        // the last byte read ended a line
+    int full;            // the document could not hold the file (lines, memory)
 };
 
 static load_backup backup;
 static load_job job;
-static int last_changes; // TEXT_LOAD_* of the last successful load
-static int last_error;   // TEXT_ERROR_* of the last failed load
+static int last_changes;   // TEXT_LOAD_* of the last successful load
+static text_form doc_form; // the form the document is saved in
+
+text_form text_form_get()
+{
+    return doc_form;
+}
+
+void text_form_put(const text_form& form)
+{
+    doc_form = form;
+}
+
+void text_form_new()
+{
+    doc_form.encoding = TEXT_ENC_NEW;
+    doc_form.bom = 0;
+    doc_form.line_end = TEXT_END_NEW;
+    doc_form.last_end = 1;
+}
+
+int text_form_utf8()
+{
+    return doc_form.encoding == TEXT_ENC_NEW ? active_settings.utf8_text == 1
+                                             : doc_form.encoding == TEXT_ENC_UTF8;
+}
+
+int text_form_bom()
+{
+    return doc_form.bom && text_form_utf8();
+}
+
+int text_form_crlf()
+{
+    return doc_form.line_end == TEXT_END_NEW ? active_settings.dos_mode == 1
+                                             : doc_form.line_end == TEXT_END_CRLF;
+}
+
+int text_form_differs()
+{
+    return text_form_utf8() != (active_settings.utf8_text == 1) || text_form_bom() ||
+           text_form_crlf() != (active_settings.dos_mode == 1);
+}
+static int last_error; // TEXT_ERROR_* of the last failed load
 
 static text_progress_fn progress = nullptr; // told of long loads and saves
 
@@ -79,6 +135,8 @@ void text_progress_set(text_progress_fn fn)
 struct save_job {
     atomic_file* file; // the replacement being written; its failed flag stops the rest
     int used;          // bytes waiting in io_buffer
+    int utf8;          // the text goes out as UTF-8
+    form_decoder dec;  // how loading would read the 8-bit bytes written
     uint32_t crc;      // CRC-32 of the bytes written
     long done;         // bytes written
     long total;        // bytes the document makes
@@ -107,6 +165,7 @@ static int backup_take()
     backup.blink_on = ed->blink_on;
     backup.cursor_moved = ed->cursor_moved;
     backup.doc_modified = doc_modified;
+    backup.form = doc_form;
     ed->line_count = 0;
     return 0;
 }
@@ -128,6 +187,7 @@ static void backup_restore()
     ed->blink_on = backup.blink_on;
     ed->cursor_moved = backup.cursor_moved;
     doc_modified = backup.doc_modified;
+    doc_form = backup.form;
 }
 
 // The load succeeded: the old records go.
@@ -213,6 +273,12 @@ static int load_bytes(const unsigned char* p, size_t n)
         unsigned char c = p[k];
         if (job.pending_cr) {
             job.pending_cr = 0;
+            if (!job.replaying) {
+                if (c == '\n')
+                    job.ends.crlf++;
+                else
+                    job.ends.cr++;
+            }
             if (c == '\n') {
                 k++;
                 continue;
@@ -239,6 +305,8 @@ static int load_bytes(const unsigned char* p, size_t n)
         }
         k++;
         if (c == '\n') {
+            if (!job.replaying)
+                job.ends.lf++;
             if (load_line_end())
                 return 1;
         } else if (c == '\r') {
@@ -255,15 +323,124 @@ static int load_bytes(const unsigned char* p, size_t n)
                 return 1;
             }
         } else {
-            // NUL and every other control code; a NUL is told, as it marks
-            // a file that is not text.
-            if (c == 0)
-                job.changes |= TEXT_LOAD_NUL;
+            // NUL and every other control code; a NUL is told apart, as it
+            // marks a file that is not text.
+            job.changes |= c == 0 ? TEXT_LOAD_NUL : TEXT_LOAD_CONTROLS;
             if (load_put(' '))
                 return 1;
         }
     }
     return 0;
+}
+
+// Feeds the UTF-8 encoding of s[0 .. n) to the loader.
+static int load_encoded(const char* s, size_t n)
+{
+    unsigned char chunk[4096];
+    const unsigned char* p = (const unsigned char*)s;
+    while (n > 0) {
+        size_t taken = 0;
+        size_t made = form_encode(p, n, chunk, sizeof chunk, &taken);
+        if (load_bytes(chunk, made))
+            return 1;
+        p += taken;
+        n -= taken;
+    }
+    return 0;
+}
+
+// The file is not UTF-8 of the set after all: the lines built from its
+// decoded part (from job.utf8_from on) and the line being built are taken
+// out, encoded back into the bytes they came from and built again from
+// those, as 8-bit text. 1 when the document cannot hold them.
+static int load_undo_decoding()
+{
+    int from = job.utf8_from < 0 ? 0 : job.utf8_from;
+    int count = job.placeholder ? 0 : ed->line_count - from;
+    text_line** taken = nullptr;
+    if (count > 0) {
+        taken = (text_line**)lines_alloc(sizeof(text_line*) * (size_t)count);
+        if (!taken)
+            return 1;
+        for (int i = 0; i < count; i++) {
+            taken[i] = ed->lines[from + i];
+            ed->lines[from + i] = nullptr;
+        }
+        ed->line_count = from;
+    }
+    static char partial[LOAD_LINE_MAX + 1];
+    int partial_len = job.len;
+    std::memcpy(partial, load_buffer, (size_t)partial_len);
+    int pending_cr = job.pending_cr;
+    job.len = 0;
+    job.index = from;
+    job.pending_cr = 0;
+    job.replaying = 1;
+    int failed = 0;
+    if (ed->line_count == 0) {
+        // Everything went: the document starts again as doc_clear left it.
+        failed = !line_set(0, "");
+        job.placeholder = 1;
+    }
+    if (!failed && job.dec.bom && from == 0)
+        failed = load_bytes((const unsigned char*)"\xEF\xBB\xBF", 3);
+    for (int i = 0; i < count; i++) {
+        const text_line* rec = taken[i];
+        if (!failed && rec && rec->text)
+            failed = load_encoded(rec->text, rec->len);
+        // A soft break stands for nothing; every other line had its end.
+        if (!failed && !(rec && (rec->flags & LINE_SOFT_WRAP)))
+            failed = load_bytes((const unsigned char*)"\n", 1);
+        line_record_free(taken[i]);
+    }
+    lines_free(taken);
+    if (!failed)
+        failed = load_encoded(partial, (size_t)partial_len);
+    job.replaying = 0;
+    job.pending_cr = pending_cr;
+    job.utf8_from = -1;
+    return failed;
+}
+
+// Hands a block of the file to the loader through the decoder, which gives
+// the bytes of the set while the file may be UTF-8 and the bytes as they
+// are once it cannot.
+static int load_block(const unsigned char* p, size_t n)
+{
+    if (n > 0) {
+        unsigned char c = p[n - 1];
+        job.last_end = c == '\n' || c == '\r';
+    }
+    if (job.dec.state == FORM_SCAN_8BIT && !job.dec.outside) {
+        job.dec.offset += (int64_t)n;
+        return load_bytes(p, n);
+    }
+    int index = job.index;
+    size_t got = form_decode(job.dec, p, n, decoded);
+    if (job.dec.undo && load_undo_decoding())
+        return 1;
+    if (job.dec.state == FORM_SCAN_UTF8 && job.utf8_from < 0)
+        job.utf8_from = index;
+    return load_bytes(decoded, got);
+}
+
+// The loaded file's form becomes the document's; line ends made one kind
+// and UTF-8 the set cannot hold are told.
+static void form_learnt()
+{
+    text_form form;
+    form.encoding = job.dec.state == FORM_SCAN_UTF8   ? TEXT_ENC_UTF8
+                    : job.dec.state == FORM_SCAN_8BIT ? TEXT_ENC_8BIT
+                                                      : TEXT_ENC_NEW;
+    form.bom = job.dec.state == FORM_SCAN_UTF8 && job.dec.bom;
+    int end = form_pick_line_end(job.ends);
+    form.line_end = end < 0 ? TEXT_END_NEW : end ? TEXT_END_CRLF : TEXT_END_LF;
+    form.last_end = (uint8_t)job.last_end;
+    doc_form = form;
+    if (form_line_ends_mixed(job.ends))
+        last_changes |= TEXT_LOAD_MIXED_ENDS;
+    if (job.dec.outside)
+        last_changes |= TEXT_LOAD_NOT_8BIT;
 }
 
 // Reads the whole file into the (cleared) document. 1 on a read error or
@@ -280,6 +457,11 @@ static int load_file(int fd, const char* path, long long limit, long long size, 
     job.expand = active_settings.expand_tab == 1 && job.tab_stop > 0;
     job.pending_cr = 0;
     job.changes = 0;
+    form_decoder_start(job.dec);
+    job.utf8_from = -1;
+    job.replaying = 0;
+    job.ends = form_line_ends{0, 0, 0};
+    job.last_end = 0;
     job.full = 0;
     long long total = 0;
     long long told = 0;
@@ -300,7 +482,7 @@ static int load_file(int fd, const char* path, long long limit, long long size, 
             return 1;
         }
         *crc = recovery_crc(*crc, io_buffer, (uint32_t)got);
-        if (load_bytes((const unsigned char*)io_buffer, (size_t)got)) {
+        if (load_block((const unsigned char*)io_buffer, (size_t)got)) {
             job.full = 1;
             return 1;
         }
@@ -309,6 +491,14 @@ static int load_file(int fd, const char* path, long long limit, long long size, 
             progress(0, path, (long)total, (long)size);
         }
     }
+    // A character cut short by the end makes the file 8-bit.
+    size_t rest = form_decode_end(job.dec, decoded);
+    if ((job.dec.undo && load_undo_decoding()) || load_bytes(decoded, rest)) {
+        job.full = 1;
+        return 1;
+    }
+    if (job.pending_cr)
+        job.ends.cr++;
     // A last line without a line end.
     if (job.len > 0 && load_line_end()) {
         job.full = 1;
@@ -372,6 +562,7 @@ int text_load(const char* path)
     }
     backup_drop();
     last_changes = job.changes;
+    form_learnt();
     std::memmove(file_path, path, path_len + 1); // path may be file_path itself
     doc_modified = 0;
     history_saved();
@@ -404,6 +595,10 @@ int text_load_changes()
 
 static void save_flush()
 {
+    // Bytes of the set may happen to spell UTF-8: such a file would load
+    // back decoded.
+    if (!out.utf8 && out.used > 0 && (out.dec.state != FORM_SCAN_8BIT || out.dec.outside))
+        form_decode(out.dec, (const unsigned char*)io_buffer, (size_t)out.used, decoded);
     if (out.used > 0) {
         atomic_write(*out.file, io_buffer, (size_t)out.used);
         out.crc = recovery_crc(out.crc, io_buffer, (uint32_t)out.used);
@@ -432,6 +627,27 @@ static void save_put(const char* p, size_t n)
     }
 }
 
+// Text of the document, as the file's form has it.
+static void save_text(const char* p, size_t n)
+{
+    if (!out.utf8) {
+        save_put(p, n);
+        return;
+    }
+    const unsigned char* s = (const unsigned char*)p;
+    while (n > 0 && !out.file->failed) {
+        size_t room = sizeof io_buffer - (size_t)out.used;
+        if (room < 3) {
+            save_flush();
+            continue;
+        }
+        size_t taken = 0;
+        out.used += (int)form_encode(s, n, (unsigned char*)io_buffer + out.used, room, &taken);
+        s += taken;
+        n -= taken;
+    }
+}
+
 // The document as a file: every line's characters, nothing after a line
 // that ends in a soft break (its blanks are its own last characters), and
 // the line end after every other line. The last line always gets its line
@@ -442,7 +658,7 @@ static void save_put(const char* p, size_t n)
 // wrap would split.
 static int save_document()
 {
-    const char* line_end = active_settings.dos_mode == 1 ? "\r\n" : "\n";
+    const char* line_end = text_form_crlf() ? "\r\n" : "\n";
     size_t line_end_len = std::strlen(line_end);
     int count = ed->line_count;
     int wrap = active_settings.wrap_mode == 1;
@@ -453,21 +669,33 @@ static int save_document()
         out.total += line_len(i) + (long)line_end_len;
     out.done = out.told = 0;
     out.crc = 0;
+    out.utf8 = text_form_utf8();
+    form_decoder_start(out.dec);
     int reloads = 1;
+    if (text_form_bom())
+        save_put("\xEF\xBB\xBF", 3);
     for (int i = 0; i < count && !out.file->failed; i++) {
         const text_line* rec = ed->lines[i];
         int len = rec && rec->text ? rec->len : 0;
         if (len > 0) {
-            save_put(rec->text, (size_t)len);
+            save_text(rec->text, (size_t)len);
             if (reloads && ((wrap && len > wrap_w) || (expand && std::memchr(rec->text, '\t', (size_t)len))))
                 reloads = 0;
         }
-        if (!rec || !(rec->flags & LINE_SOFT_WRAP) || i + 1 == count)
-            save_put(line_end, line_end_len);
-        else
+        if (!rec || !(rec->flags & LINE_SOFT_WRAP) || i + 1 == count) {
+            // A file that came without a last line end goes back without
+            // one, unless the document now ends in an empty line, which
+            // only a line end before it keeps.
+            if (i + 1 < count || doc_form.last_end || (len == 0 && count > 1))
+                save_put(line_end, line_end_len);
+        } else {
             reloads = 0;
+        }
     }
     save_flush();
+    form_decode_end(out.dec, decoded);
+    if (!out.utf8 && out.dec.state == FORM_SCAN_UTF8)
+        reloads = 0;
     return reloads;
 }
 

@@ -223,7 +223,7 @@ TEST_F(Browser, LetterKeysWalkTheMatchesAndSpaceOpens)
     EXPECT_EQ(box_differs(hidden, help, 191, 70, 109, 150), 0) << "no keyboard drawn";
     expect_rows("hidden.png", names, 4);
     EXPECT_EQ(r.log, "sleep 1\nexit 3\n");
-    EXPECT_EQ(file_read(at("doc.txt")).substr(0, 8), "banana\r\n");
+    EXPECT_EQ(file_read(at("doc.txt")).substr(0, 7), "banana\n");
 }
 
 TEST_F(Browser, AccentedLetterKeyFindsTheLatin1Name)
@@ -445,7 +445,7 @@ TEST_F(Browser, TextDirectoryWithoutFinalSlashGetsOne)
     EXPECT_EQ(r.status, 3);
     expect_rows("list.png", {"..", "note.txt"}, 0);
     EXPECT_EQ(r.log, "sleep 1\nsleep 1\nexit 3\n") << "loaded, then the settings saved";
-    EXPECT_EQ(file_read(at("doc.txt")).substr(0, 6), "note\r\n");
+    EXPECT_EQ(file_read(at("doc.txt")).substr(0, 5), "note\n"); // the file's own line ends
     std::string cfg = file_read(at("inkquill.cfg"));
     EXPECT_NE(cfg.find("\nkio_txtdir=" + at("docs/") + "\n"), std::string::npos) << cfg;
 }
@@ -479,7 +479,7 @@ TEST_F(Browser, PathsTooLongForTheBufferAreNeitherEnteredNorLoaded)
     EXPECT_TRUE(text_shown(shot("failed.png"), 150, 60, "Can't load file !", RED, &why)) << why;
     expect_rows("again.png", names, 2);
     EXPECT_EQ(r.log, "sleep 1\nsleep 1\nexit 3\n") << "the failure told, then ok loaded";
-    EXPECT_EQ(file_read(at("doc.txt")).substr(0, 6), "fits\r\n");
+    EXPECT_EQ(file_read(at("doc.txt")).substr(0, 5), "fits\n");
 }
 
 TEST_F(Browser, DeleteQuestionNamesTheFileCutToFit)

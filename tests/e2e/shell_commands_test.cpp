@@ -333,7 +333,7 @@ TEST_F(Commands, SavingALoadedDocumentWritesAtOnce)
     EXPECT_TRUE(notice_shown(shot("saved.png"), "File saved !", YELLOW));
     EXPECT_EQ(r.log, "sleep 1\nsleep 1\nexit 3\n");
     EXPECT_EQ(file_read(at("txt/a.txt")), file_read(at("doc.txt")));
-    EXPECT_EQ(file_read(at("doc.txt")).substr(0, 8), " hello\r\n");
+    EXPECT_EQ(file_read(at("doc.txt")).substr(0, 7), " hello\n"); // the file's own line ends
 }
 
 TEST_F(Commands, LoadReportsSuccessAndFailureAndNothingWhenLeft)
@@ -400,7 +400,7 @@ TEST_F(Commands, SavingUnderTheNameOfAnotherExistingFileAsksFirst)
         << "the file last saved to: no question";
     EXPECT_EQ(file_read(at("txt/a.txt")), "alpha\n");
     EXPECT_EQ(file_read(at("txt/b.txt")), file_read(at("doc.txt")));
-    EXPECT_EQ(file_read(at("doc.txt")), "alpha\r\n");
+    EXPECT_EQ(file_read(at("doc.txt")), "alpha\n"); // the file's own line ends
     EXPECT_EQ(r.log, "sleep 1\nsleep 1\nsleep 1\nexit 3\n");
 }
 

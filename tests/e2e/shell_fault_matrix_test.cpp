@@ -215,7 +215,7 @@ TEST_F(FaultMatrix, StorageFaultsKeepTheOldFileAndTheDocument)
         std::string kept = file_read(at("kept.txt"));
         EXPECT_EQ(kept.substr(0, 1), " ") << "the typed space";
         if (c.what != fault::file_gone && c.what != fault::text_dir_gone) {
-            EXPECT_EQ(kept, " old text\r\n");
+            EXPECT_EQ(kept, " old text\n"); // the file's own line ends
         }
         EXPECT_EQ(file_read(at("good/a.txt")), kept);
         // The old file is intact.

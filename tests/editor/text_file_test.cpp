@@ -443,15 +443,18 @@ TEST_P(LoadSave, WritesBack)
 }
 
 const load_save_case load_save_cases[] = {
-    {"CrLfToCrLf", "ab\r\ncd\n", 0, 1, "ab\r\ncd\r\n"},
-    {"CrLfToLf", "ab\r\ncd\n", 0, 0, "ab\ncd\n"},
-    {"MissingLineEndAdded", "ab\ncd", 0, 0, "ab\ncd\n"},
+    {"CrLfStaysCrLf", "ab\r\ncd\r\n", 0, 0, "ab\r\ncd\r\n"},
+    {"LfStaysLf", "ab\ncd\n", 0, 1, "ab\ncd\n"},
+    {"MixedOnATieTakesCrLf", "ab\r\ncd\n", 0, 0, "ab\r\ncd\r\n"},
+    {"MixedTakesTheMoreFrequent", "ab\ncd\r\nef\n", 0, 1, "ab\ncd\nef\n"},
+    {"MissingLineEndStaysMissing", "ab\ncd", 0, 0, "ab\ncd"},
     {"EmptyLastLineKept", "x\n\n", 0, 0, "x\n\n"},
     {"TwoEmptyLastLinesKept", "x\n\n\n", 1, 0, "x\n\n\n"},
     {"CrOnlyToLf", "a\rb\r", 0, 0, "a\nb\n"},
-    {"EmptyFileIsOneLineEnd", "", 0, 0, "\n"},
+    {"CrOnlyToCrLf", "a\rb\r", 0, 1, "a\r\nb\r\n"},
+    {"EmptyFileStaysEmpty", "", 0, 0, ""},
     {"WrappedLineIsOneLineAgain", "aaaa bbbb cccc dddd eeee\n", 1, 0, "aaaa bbbb cccc dddd eeee\n"},
-    {"WrappedLineMissingLineEnd", "aaaa bbbb cccc dddd eeee", 1, 1, "aaaa bbbb cccc dddd eeee\r\n"},
+    {"WrappedLineMissingLineEnd", "aaaa bbbb cccc dddd eeee", 1, 1, "aaaa bbbb cccc dddd eeee"},
     {"WrappedParagraphs", "aaaa bbbb cccc\n\ndd\n", 1, 0, "aaaa bbbb cccc\n\ndd\n"},
     {"BreakRunAtASoftBreakStays", "aaaaaaaaaa\t\t bbbb\n", 1, 0, "aaaaaaaaaa\t\t bbbb\n"},
     {"SpacesAfterASentenceStay", "End of one.  Next one\there\n", 1, 0, "End of one.  Next one\there\n"},
@@ -532,10 +535,8 @@ TEST_F(TextFile, LongWordsComeBackByteForByte)
         SCOPED_TRACE(c.name);
         active_settings.wrap_w = c.width;
         active_settings.dos_mode = c.dos_mode;
-        const char* end = c.dos_mode ? "\r\n" : "\n";
-        std::string expect = c.bytes;
-        if (expect.back() != '\n')
-            expect += end;
+        // A last line without its line end goes back without one.
+        const std::string expect = c.bytes;
         ASSERT_EQ(load(c.bytes), 0);
         EXPECT_TRUE(word_cut()) << "no word was cut: " << describe();
         std::string once = dumped();
@@ -571,9 +572,7 @@ TEST_F(TextFile, TrailingBlanksAtACutComeBackByteForByte)
         SCOPED_TRACE(c.name);
         active_settings.wrap_w = c.width;
         active_settings.dos_mode = c.dos_mode;
-        std::string expect = c.bytes;
-        if (expect.back() != '\n')
-            expect += c.dos_mode ? "\r\n" : "\n";
+        const std::string expect = c.bytes;
         ASSERT_EQ(load(c.bytes), 0);
         EXPECT_TRUE(blank_piece() || word_cut()) << "nothing cut before the blanks: " << describe();
         std::string once = dumped();
@@ -1087,6 +1086,12 @@ std::string generated_text(unsigned seed, const char* line_end, const char* tail
     return text + tail;
 }
 
+// Whether the bytes end with a line end.
+bool ends_a_line(const std::string& bytes)
+{
+    return !bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r');
+}
+
 struct round_trip_file {
     std::string name;
     std::string bytes;
@@ -1127,6 +1132,8 @@ TEST_F(TextFile, RoundTripWithoutWrapGivesTheFileBack)
         SCOPED_TRACE(f.name);
         active_settings.dos_mode = f.dos_mode;
         std::string expect = join_lines(split_lines(f.bytes), f.dos_mode ? "\r\n" : "\n");
+        if (!ends_a_line(f.bytes))
+            expect.erase(expect.size() - (f.dos_mode ? 2 : 1)); // a last line without its end stays so
         ASSERT_EQ(load(f.bytes), 0);
         ASSERT_EQ(text_save(), 0);
         std::string once = file_read(path("in.txt"));
@@ -1156,7 +1163,8 @@ TEST_F(TextFile, RoundTripWithWrapOnlyTurnsSoftBreaksIntoSpaces)
             std::string once = file_read(path("in.txt"));
             std::vector<std::string> out_lines = split_lines(once);
             size_t end_len = std::strlen(end);
-            ASSERT_TRUE(once.size() >= end_len && once.compare(once.size() - end_len, end_len, end) == 0);
+            ASSERT_EQ(once.size() >= end_len && once.compare(once.size() - end_len, end_len, end) == 0,
+                      ends_a_line(f.bytes));
             ASSERT_EQ(out_lines.size(), in_lines.size());
             for (size_t k = 0; k < in_lines.size(); k++)
                 ASSERT_TRUE(same_but_soft_breaks(in_lines[k], out_lines[k])) << "line " << k + 1 << ":\n"

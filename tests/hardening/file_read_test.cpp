@@ -205,11 +205,13 @@ TEST_F(HostileLoad, LoadTellsWhatItChangedInTheText)
         int expand_tab; // tabs become 4 spaces
         int changes;
     } cases[] = {
-        {"plain text", "abc\r\ndef\n", 0, 0},
+        {"plain text", "abc\r\ndef\r\n", 0, 0},
+        {"mixed line ends", "abc\r\ndef\n", 0, TEXT_LOAD_MIXED_ENDS},
         {"control codes but no NUL",
          "a\x07"
          "b\x1b\n",
-         0, 0},
+         0, TEXT_LOAD_CONTROLS},
+        {"UTF-8 the 8-bit set lacks", "\xCE\xB1\n", 0, TEXT_LOAD_NOT_8BIT},
         {"NUL", std::string("a\0b\n", 4), 0, TEXT_LOAD_NUL},
         {"longest line", std::string(MAX, 'x') + "\n", 0, 0},
         {"one byte too long", std::string(MAX + 1, 'x') + "\n", 0, TEXT_LOAD_SPLIT},
