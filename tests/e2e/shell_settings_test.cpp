@@ -334,7 +334,7 @@ TEST_F(Settings, LeavingDoesNotTakeTheCursorColumnAsTheDesiredColumn)
                               "dump doc.txt\nwait 10\n");
         EXPECT_EQ(r.status, 3);
         std::string doc = file_read(at("doc.txt"));
-        EXPECT_NE(doc.find("\r\n" + std::string(15, 'c') + " " + std::string(5, 'c') + "\r\n"),
+        EXPECT_NE(doc.find("\n" + std::string(15, 'c') + " " + std::string(5, 'c') + "\n"),
                   std::string::npos)
             << doc;
     }
