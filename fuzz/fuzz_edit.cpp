@@ -1,21 +1,19 @@
-// Edit sequences on the document model: each input byte is one command
-// (typing, deleting, new lines, cursor moves, the mark, copy, cut, paste,
-// the reflow, a wrap toggle). After every step the model's invariants are
+// Edit sequences on the document model: each input byte is one command of
+// the editor's command table (typing, deleting, new lines, cursor moves, the
+// mark, copy, cut, paste, the reflow, undo, redo ...) or a wrap toggle. After every step the model's invariants are
 // checked; at the end the document saved, loaded and saved again must not
 // change. The first two bytes choose the settings.
 #include "fuzz/fuzz_support.h"
 
 #include "editor/clipboard.h"
-#include "editor/cursor.h"
+#include "editor/command.h"
 #include "editor/document.h"
-#include "editor/edit.h"
 #include "editor/lines.h"
-#include "editor/selection.h"
 #include "editor/text_file.h"
-#include "editor/wrap.h"
 #include "settings/settings.h"
 
 #include <string>
+#include <vector>
 
 static void check_model()
 {
@@ -42,84 +40,33 @@ static void check_model()
     fuzz_check(count == clipboard->count, "clipboard list well formed");
 }
 
+// The commands of the editor's table the model runs by itself.
+static std::vector<int> model_rows()
+{
+    std::vector<int> rows;
+    for (int i = 0; i < COMMAND_COUNT; i++)
+        if (command_in_model(editor_commands[i]))
+            rows.push_back(i);
+    return rows;
+}
+
+// A byte is a row of the table (typing a character the higher bits pick)
+// or, past the rows, a wrap toggle.
 static void step(uint8_t b)
 {
+    static const std::vector<int> rows = model_rows();
     static const char typed[] = {'a', 'b', ' ', '\t', '\xe9', 'c', '.', ' '};
-    switch (b % 28) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-        edit_insert((unsigned char)typed[b % 8]);
-        break;
-    case 8:
-        edit_backspace();
-        break;
-    case 9:
-        edit_delete();
-        break;
-    case 10:
-        edit_newline();
-        break;
-    case 11:
-        cursor_left();
-        break;
-    case 12:
-        cursor_right();
-        break;
-    case 13:
-        cursor_up();
-        break;
-    case 14:
-        cursor_down();
-        break;
-    case 15:
-        cursor_line_start();
-        break;
-    case 16:
-        cursor_line_end();
-        break;
-    case 17:
-        cursor_doc_top();
-        break;
-    case 18:
-        cursor_doc_end();
-        break;
-    case 19:
-        cursor_page_up();
-        break;
-    case 20:
-        cursor_page_down();
-        break;
-    case 21:
-        cursor_word_left();
-        break;
-    case 22:
-        cursor_word_right();
-        break;
-    case 23:
-        mark_toggle();
-        break;
-    case 24:
-        sel_copy();
-        break;
-    case 25:
-        sel_cut();
-        break;
-    case 26:
-        clip_paste();
-        break;
-    default:
-        if (b & 0x80)
-            edit_reflow();
-        else
-            active_settings.wrap_mode ^= 1;
-        break;
+    const unsigned n = unsigned(rows.size()) + 1;
+    const unsigned k = b % n;
+    if (k == rows.size()) {
+        active_settings.wrap_mode ^= 1;
+        return;
     }
+    const editor_command& c = editor_commands[rows[k]];
+    if (c.type)
+        c.type((unsigned char)typed[(b / n) % 8]);
+    else
+        c.run();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,6 +1,6 @@
-// Undo and redo under edit sequences: each input byte is one command (the
-// edits, cursor moves, the mark, copy, cut, paste, the reflow, a pause that
-// ends a typing run, undo and redo). Then undoing everything must give the
+// Undo and redo under edit sequences: each input byte is one command of the
+// editor's command table (the edits, cursor moves, the mark, copy, cut,
+// paste, the reflow, undo and redo) or a pause that ends a typing run. Then undoing everything must give the
 // document byte for byte as it began (unless pastes grew it so far that the
 // oldest steps had to go to keep the bound, or a paste was too big to keep),
 // and redoing everything the document as it ended. The first two bytes
@@ -8,84 +8,42 @@
 #include "fuzz/fuzz_support.h"
 
 #include "editor/clipboard.h"
-#include "editor/cursor.h"
-#include "editor/edit.h"
+#include "editor/command.h"
 #include "editor/history.h"
-#include "editor/line_ops.h"
 #include "editor/lines.h"
-#include "editor/selection.h"
 #include "editor/text_file.h"
-#include "editor/wrap.h"
 #include "settings/settings.h"
 
 #include <string>
+#include <vector>
 
+// The commands of the editor's table the model runs by itself.
+static std::vector<int> model_rows()
+{
+    std::vector<int> rows;
+    for (int i = 0; i < COMMAND_COUNT; i++)
+        if (command_in_model(editor_commands[i]))
+            rows.push_back(i);
+    return rows;
+}
+
+// A byte is a row of the table (typing a character the higher bits pick)
+// or, past the rows, a pause that ends a typing run.
 static void step(uint8_t b)
 {
+    static const std::vector<int> rows = model_rows();
     static const char typed[] = {'a', 'b', ' ', '\t', '\xe9', 'c', '.', ' '};
-    switch (b % 20) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-        edit_insert((unsigned char)typed[b % 8]);
-        break;
-    case 4:
-        edit_backspace();
-        break;
-    case 5:
-        edit_delete();
-        break;
-    case 6:
-        edit_newline();
-        break;
-    case 7:
-        edit_clear_line();
-        break;
-    case 8:
-        if (b & 0x80)
-            cursor_left();
-        else
-            cursor_right();
-        break;
-    case 9:
-        if (b & 0x80)
-            cursor_up();
-        else
-            cursor_down();
-        break;
-    case 10:
-        if (b & 0x80)
-            cursor_doc_top();
-        else
-            cursor_line_end();
-        break;
-    case 11:
-        mark_toggle();
-        break;
-    case 12:
-        sel_copy();
-        break;
-    case 13:
-        sel_cut();
-        break;
-    case 14:
-        clip_paste();
-        break;
-    case 15:
-        edit_reflow();
-        break;
-    case 16:
+    const unsigned n = unsigned(rows.size()) + 1;
+    const unsigned k = b % n;
+    if (k == rows.size()) {
         history_break();
-        break;
-    case 17:
-    case 18:
-        history_undo();
-        break;
-    default:
-        history_redo();
-        break;
+        return;
     }
+    const editor_command& c = editor_commands[rows[k]];
+    if (c.type)
+        c.type((unsigned char)typed[(b / n) % 8]);
+    else
+        c.run();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

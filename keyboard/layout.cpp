@@ -1,5 +1,6 @@
-// The six keyboard layouts and the labels of the editing codes. Each layout
-// is 3 x 3 cells of four slots: Y/top, A/left, X/bottom, B/right.
+// The six keyboard layouts. Each layout is 3 x 3 cells of four slots:
+// Y/top, A/left, X/bottom, B/right. The labels of the editing codes come
+// with the editor's commands.
 #include "keyboard/layout.h"
 
 // Latin-1 letters typed from the keyboard, as their packed UTF-8 pairs.
@@ -47,21 +48,3 @@ const int osk_layout[OSK_MODES][3][3][4] = {
 };
 
 #undef U2
-
-// Labels of the editing codes, as the skin shows them.
-static const struct {
-    int code;          // key code
-    const char* label; // at most four characters
-} code_labels[] = {
-    {KEY_BACKSPACE, "DEL"}, {KEY_TAB, "TAB"},        {KEY_CLEAR, "CLR"}, {KEY_ENTER, "ENT"},
-    {KEY_PAGE_UP, "PgUp"},  {KEY_PAGE_DOWN, "PgDn"}, {KEY_END, "End"},   {KEY_TOP, "Top"},
-    {KEY_UNDO, "Undo"},     {KEY_REDO, "Redo"},      {KEY_FIND, "Find"}, {KEY_FIND_NEXT, "Next"},
-};
-
-const char* osk_code_label(int code)
-{
-    for (const auto& c : code_labels)
-        if (c.code == code)
-            return c.label;
-    return nullptr;
-}

@@ -36,21 +36,6 @@ void osk_place(int w, int h, int dx, int dy)
     osk_y = h + dy - OSK_SIZE;
 }
 
-int osk_key_repeats(int code)
-{
-    switch (code) {
-    case KEY_BACKSPACE:
-    case ' ':
-    case KEY_PAGE_UP:
-    case KEY_PAGE_DOWN:
-    case KEY_END:
-    case KEY_TOP:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
 int osk_pad_key(const osk_input& in)
 {
     uint32_t b = in.buttons;
@@ -63,11 +48,12 @@ int osk_pad_key(const osk_input& in)
     int slot = (b & PAD_Y) ? 0 : (b & PAD_A) ? 1 : (b & PAD_X) ? 2 : 3;
     osk_repeated = 0;
     if (osk_latch != 0) {
-        // The same key still held, nothing else pressed since: an editing
-        // key gives its code again at the key-repeat rate, by the clock.
+        // The same key still held, nothing else pressed since: it gives its
+        // code again at the key-repeat rate, by the clock (the screen takes
+        // the repeat only for a key whose command repeats).
         int same = (b & FACE_BUTTONS) && (b & ~(uint32_t)PAD_DIRECTIONS) == held_key_buttons &&
                    osk_layout[osk_mode][row][col][slot] == held_key;
-        if (same && osk_key_repeats(held_key) && in.time_us - held_key_time > OSK_REPEAT_US) {
+        if (same && held_key != 0 && in.time_us - held_key_time > OSK_REPEAT_US) {
             key = held_key;
             held_key_time = in.time_us;
             osk_repeated = 1;

@@ -1,6 +1,6 @@
 // The keyboard's state and its mapping of input to keys: the pointed cell,
 // the page and shift, the latch that makes a button act once per press, the
-// repeat of a held editing key, and taps and swipes on the square. It reads
+// repeat of a held key, and taps and swipes on the square. It reads
 // a small input record that a screen fills from its poll, and answers with
 // key codes of the layouts.
 #pragma once
@@ -52,12 +52,10 @@ void osk_place(int w, int h, int dx, int dy);
 
 // The pad path: points the cell from the directions held and turns a newly
 // pressed face button, L, R, MENU or SELECT into a key code (0: nothing).
-// A held key that osk_key_repeats gives its code again once more than
-// OSK_REPEAT_US passed since it last did (osk_repeated set).
+// A held key gives its code again once more than OSK_REPEAT_US passed since
+// it last did, with osk_repeated set: the screen takes it only when the
+// key's command repeats.
 int osk_pad_key(const osk_input& in);
-// Whether a held key repeats: backspace, space and the cursor codes; the
-// characters do not.
-int osk_key_repeats(int code);
 // The touch path, for a poll that lifts the pen: a tap picks a character,
 // swipes change page or shift. Does not move the pointed cell.
 int osk_touch_key(const osk_input& in);

@@ -8,16 +8,13 @@
 #include "display/font.h"
 #include "display/palette.h"
 #include "display/screen.h"
-#include "editor/clipboard.h"
+#include "editor/command.h"
 #include "editor/cursor.h"
 #include "editor/document.h"
-#include "editor/edit.h"
 #include "editor/history.h"
-#include "editor/line_ops.h"
 #include "editor/lines.h"
 #include "editor/recovery.h"
 #include "editor/search.h"
-#include "editor/selection.h"
 #include "editor/wrap.h"
 #include "input/pad.h"
 #include "keyboard/layout.h"
@@ -48,64 +45,56 @@ static const int STATUS_MAX = 64;
 // next key starts a new undo step.
 static const uint32_t RUN_PAUSE_MS = 1000;
 
-// What a button binding does.
-enum editor_action {
-    ACT_CURSOR_UP,
-    ACT_CURSOR_DOWN,
-    ACT_CURSOR_LEFT,
-    ACT_CURSOR_RIGHT,
-    ACT_LINE_START,
-    ACT_LINE_END,
-    ACT_DOC_TOP,
-    ACT_DOC_END,
-    ACT_PAGE_UP,
-    ACT_PAGE_DOWN,
-    ACT_WORD_LEFT,
-    ACT_WORD_RIGHT,
-    ACT_BACKSPACE,
-    ACT_NEWLINE,
-    ACT_SPACE,
-    ACT_DELETE,
-    ACT_MAIN_MENU,
-    ACT_HELP,
-    ACT_MARK,
-    ACT_COPY,
-    ACT_CUT,
-    ACT_PASTE,
-    ACT_REFLOW
-};
-
 // One row of a binding column: the first row whose button is held acts.
 struct button_binding {
-    uint32_t button;      // PAD_* bit
-    editor_action action; // what it does
+    uint32_t button; // PAD_* bit
+    int command;     // its row of editor_commands
 };
 
 // No shoulder button held.
-static const button_binding plain_bindings[] = {
-    {PAD_UP, ACT_CURSOR_UP},     {PAD_DOWN, ACT_CURSOR_DOWN}, {PAD_RIGHT, ACT_CURSOR_RIGHT},
-    {PAD_LEFT, ACT_CURSOR_LEFT}, {PAD_Y, ACT_BACKSPACE},      {PAD_A, ACT_DELETE},
-    {PAD_B, ACT_SPACE},          {PAD_X, ACT_NEWLINE},        {PAD_MENU, ACT_MAIN_MENU},
+static constexpr button_binding plain_bindings[] = {
+    {PAD_UP, command_row("up")},     {PAD_DOWN, command_row("down")},   {PAD_RIGHT, command_row("right")},
+    {PAD_LEFT, command_row("left")}, {PAD_Y, command_row("backspace")}, {PAD_A, command_row("delete")},
+    {PAD_B, command_row("space")},   {PAD_X, command_row("new line")},  {PAD_MENU, command_row("main menu")},
 };
 
 // L held (and not R).
-static const button_binding l_bindings[] = {
-    {PAD_UP, ACT_DOC_TOP},      {PAD_DOWN, ACT_DOC_END}, {PAD_RIGHT, ACT_LINE_END},
-    {PAD_LEFT, ACT_LINE_START}, {PAD_MENU, ACT_HELP},    {PAD_Y, ACT_DOC_TOP},
-    {PAD_X, ACT_DOC_END},       {PAD_B, ACT_LINE_END},   {PAD_A, ACT_LINE_START},
+static constexpr button_binding l_bindings[] = {
+    {PAD_UP, command_row("top")},         {PAD_DOWN, command_row("end")},
+    {PAD_RIGHT, command_row("line end")}, {PAD_LEFT, command_row("line start")},
+    {PAD_MENU, command_row("help")},      {PAD_Y, command_row("top")},
+    {PAD_X, command_row("end")},          {PAD_B, command_row("line end")},
+    {PAD_A, command_row("line start")},
 };
 
 // R held (whether or not L is).
-static const button_binding r_bindings[] = {
-    {PAD_UP, ACT_PAGE_UP},     {PAD_DOWN, ACT_PAGE_DOWN}, {PAD_RIGHT, ACT_WORD_RIGHT},
-    {PAD_LEFT, ACT_WORD_LEFT}, {PAD_MENU, ACT_MARK},      {PAD_Y, ACT_COPY},
-    {PAD_X, ACT_CUT},          {PAD_B, ACT_PASTE},        {PAD_A, ACT_REFLOW},
+static constexpr button_binding r_bindings[] = {
+    {PAD_UP, command_row("page up")},
+    {PAD_DOWN, command_row("page down")},
+    {PAD_RIGHT, command_row("word right")},
+    {PAD_LEFT, command_row("word left")},
+    {PAD_MENU, command_row("mark")},
+    {PAD_Y, command_row("copy")},
+    {PAD_X, command_row("cut")},
+    {PAD_B, command_row("paste")},
+    {PAD_A, command_row("reflow")},
 };
 
 // Rows of each column.
 const int BINDING_ROWS = (int)(sizeof plain_bindings / sizeof plain_bindings[0]);
 static_assert(sizeof l_bindings == sizeof plain_bindings && sizeof r_bindings == sizeof plain_bindings,
               "one row per button");
+
+// Every binding names a row of the command table.
+static constexpr bool bindings_named(const button_binding* column)
+{
+    for (int i = 0; i < BINDING_ROWS; i++)
+        if (column[i].command < 0)
+            return false;
+    return true;
+}
+static_assert(bindings_named(plain_bindings) && bindings_named(l_bindings) && bindings_named(r_bindings),
+              "each binding names a command");
 
 // The loop's state; it survives the nested screens unchanged.
 static struct {
@@ -363,81 +352,59 @@ static void find_next()
         editor_notice("Not found !");
 }
 
-static void run_action(editor_action a)
+// Asks for a text and finds it; the screen's wait then sees the next press
+// as new.
+static void find_ask()
 {
-    run_mark(a == ACT_BACKSPACE || a == ACT_SPACE || a == ACT_DELETE);
-    switch (a) {
-    case ACT_CURSOR_UP:
-        cursor_up();
-        break;
-    case ACT_CURSOR_DOWN:
-        cursor_down();
-        break;
-    case ACT_CURSOR_LEFT:
-        cursor_left();
-        break;
-    case ACT_CURSOR_RIGHT:
-        cursor_right();
-        break;
-    case ACT_LINE_START:
-        cursor_line_start();
-        break;
-    case ACT_LINE_END:
-        cursor_line_end();
-        break;
-    case ACT_DOC_TOP:
-        cursor_doc_top();
-        break;
-    case ACT_DOC_END:
-        cursor_doc_end();
-        break;
-    case ACT_PAGE_UP:
-        cursor_page_up();
-        break;
-    case ACT_PAGE_DOWN:
-        cursor_page_down();
-        break;
-    case ACT_WORD_LEFT:
-        cursor_word_left();
-        break;
-    case ACT_WORD_RIGHT:
-        cursor_word_right();
-        break;
-    case ACT_BACKSPACE:
-        edit_backspace();
-        break;
-    case ACT_NEWLINE:
-        edit_newline();
-        break;
-    case ACT_SPACE:
-        edit_insert(' ');
-        break;
-    case ACT_DELETE:
-        edit_delete();
-        break;
-    case ACT_MAIN_MENU:
-        main_menu();
-        break;
-    case ACT_HELP:
-        help_screen();
-        break;
-    case ACT_MARK:
-        mark_toggle();
+    if (find_prompt(draw_document))
+        find_next();
+    loop.last_buttons = 0;
+}
+
+// Finds the last text again; with nothing searched yet it asks, as find does.
+static void find_again()
+{
+    if (search_last[0])
+        find_next();
+    else
+        find_ask();
+}
+
+// The help viewer, whatever it makes of the help file.
+static void help()
+{
+    help_screen();
+}
+
+// The commands that open a screen or tell something: the table leaves their
+// function to the screen.
+static const struct {
+    int command;   // its row of editor_commands
+    void (*run)(); // what the screen does for it
+} screen_commands[] = {
+    {command_row("main menu"), main_menu},
+    {command_row("help"), help},
+    {command_row("find"), find_ask},
+    {command_row("find next"), find_again},
+};
+
+// Runs a row of the command table; code is the key's character for typing.
+// A command that does not repeat acts once a press: from the pad it waits
+// for the buttons to be let go (a screen's own command waits in its screen).
+static void run_command(int row, int code, int from_pad)
+{
+    const editor_command& c = editor_commands[row];
+    run_mark(c.history == COMMAND_RUN);
+    if (c.type)
+        c.type(code);
+    else if (c.run)
+        c.run();
+    else
+        for (const auto& sc : screen_commands)
+            if (sc.command == row)
+                sc.run();
+    if (from_pad && !c.repeats && command_in_model(c))
         pad_wait_release();
-        break;
-    case ACT_COPY:
-        sel_copy();
-        break;
-    case ACT_CUT:
-        sel_cut();
-        break;
-    case ACT_PASTE:
-        clip_paste();
-        break;
-    case ACT_REFLOW:
-        edit_reflow();
-        break;
-    }
     lost_notice();
 }
 
@@ -454,72 +421,21 @@ static void button_act(uint32_t b)
     const button_binding* column = (b & PAD_R) ? r_bindings : (b & PAD_L) ? l_bindings : plain_bindings;
     for (int i = 0; i < BINDING_ROWS; i++)
         if (b & column[i].button) {
-            run_action(column[i].action);
+            run_command(column[i].command, 0, 1);
             return;
         }
 }
 
-// What a key code from the keyboard does.
+// What a key code from the keyboard does: the command of its row, if any.
 static void keyboard_act(int k)
 {
     if (osk_overlay_hide_key(loop.keyboard, k, loop.last_buttons)) {
         view_after_keyboard();
         return;
     }
-    if (osk_code_label(k) || k >= 32)
-        run_mark(k == KEY_BACKSPACE || k == KEY_TAB || k >= 32);
-    switch (k) {
-    case KEY_BACKSPACE:
-        edit_backspace();
-        lost_notice();
-        return;
-    case KEY_TAB:
-        edit_insert(KEY_TAB);
-        return;
-    case KEY_CLEAR:
-        edit_clear_line();
-        lost_notice();
-        return;
-    case KEY_ENTER:
-        edit_newline();
-        return;
-    case KEY_PAGE_UP:
-        cursor_page_up();
-        return;
-    case KEY_PAGE_DOWN:
-        cursor_page_down();
-        return;
-    case KEY_END:
-        cursor_line_end();
-        return;
-    case KEY_TOP:
-        cursor_doc_top();
-        return;
-    case KEY_UNDO:
-        history_undo();
-        return;
-    case KEY_REDO:
-        history_redo();
-        return;
-    case KEY_FIND_NEXT:
-        if (search_last[0]) {
-            find_next();
-            return;
-        }
-        // Nothing searched yet: ask, as find does.
-        [[fallthrough]];
-    case KEY_FIND:
-        if (find_prompt(draw_document))
-            find_next();
-        loop.last_buttons = 0;
-        return;
-    default:
-        if (k >= 32) { // a character, maybe a two-byte UTF-8 code
-            edit_insert(k);
-            lost_notice();
-        }
-        return;
-    }
+    int row = command_for_key(k);
+    if (row >= 0)
+        run_command(row, k, 0);
 }
 
 // A key from the keyboard: a change of its page or shift ends a typing run.

@@ -1,12 +1,14 @@
 // The keyboard overlay: joins the keyboard model to the screens, turning the
-// pad's poll into the model's input record, and holds the show, hide and
-// draw steps every screen with a keyboard shares.
+// pad's poll into the model's input record and letting through the repeats
+// of held keys whose command repeats, and holds the show, hide and draw
+// steps every screen with a keyboard shares.
 #include "ui/osk_overlay.h"
 
+#include "editor/command.h"
 #include "input/pad.h"
 #include "ui/osk_draw.h"
 
-// A held editing key repeats at the rate a held button does in the waits.
+// A held key repeats at the rate a held button does in the waits.
 static_assert(OSK_REPEAT_US == PAD_REPEAT_US, "the keyboard repeats at the pad's rate");
 
 // What the pen did, as the model names it; the first gesture that applies
@@ -37,9 +39,16 @@ osk_input osk_overlay_input(const pad_input& in)
     return k;
 }
 
+// The pad path: a held key's repeat is taken only when its command repeats.
+static int pad_key(const osk_input& k)
+{
+    int code = osk_pad_key(k);
+    return osk_repeated && !command_repeats(code) ? 0 : code;
+}
+
 int osk_overlay_pad_key(const pad_input& in)
 {
-    return osk_pad_key(osk_overlay_input(in));
+    return pad_key(osk_overlay_input(in));
 }
 
 int osk_overlay_hit(const pad_input& in)
@@ -56,7 +65,7 @@ void osk_overlay_show_after(osk_overlay& o, uint32_t buttons)
 int osk_overlay_key(const pad_input& in)
 {
     osk_input k = osk_overlay_input(in);
-    return k.touch != OSK_TOUCH_NONE ? osk_touch_key(k) : osk_pad_key(k);
+    return k.touch != OSK_TOUCH_NONE ? osk_touch_key(k) : pad_key(k);
 }
 
 int osk_overlay_hide_key(osk_overlay& o, int k, uint32_t& last_buttons)

@@ -167,7 +167,7 @@ TEST_F(EditorUsability, HiddenKeyboardGivesItsRowsBack)
     EXPECT_TRUE(cell_shows(wrapped, cell_x(0), cell_y(0), 'b', false, plain_look, why)) << why;
 }
 
-TEST_F(EditorUsability, HeldKeyboardKeysRepeatLettersDoNot)
+TEST_F(EditorUsability, HeldKeyboardKeysRepeatAsTheirCommandsSay)
 {
     struct {
         const char* name;
@@ -178,6 +178,9 @@ TEST_F(EditorUsability, HeldKeyboardKeysRepeatLettersDoNot)
         {"backspace, one repeat", "press Y\nwait 200\nrelease Y\n", "abcdef\n"},
         {"backspace, repeats every 150 ms", "press Y\nwait 500\nrelease Y\n", "abcd\n"},
         {"space", "press X\nwait 500\nrelease X\n", "abcdefgh    \n"},
+        {"enter, as the pad's new line", tap("L") + "press RIGHT X\nwait 500\nrelease X RIGHT\n",
+         "abcdefgh\n\n\n\n\n"},
+        {"tab once", tap("L") + "press LEFT Y\nwait 500\nrelease Y LEFT\n", "abcdefgh\t\n"},
         {"a letter once", "press UPLEFT A\nwait 500\nrelease A UPLEFT\n", "abcdefgha\n"},
         {"punctuation once", "press UPLEFT Y\nwait 500\nrelease Y UPLEFT\n", "abcdefgh,\n"},
     };

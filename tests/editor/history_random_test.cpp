@@ -1,5 +1,6 @@
-// The undo property: a long fixed-seed sequence of every edit, cursor move,
-// selection, copy, cut, paste and reflow, with pauses and undos and redos
+// The undo property: a long fixed-seed sequence of every command of the
+// editor's command table (edits, cursor moves, selection, copy, cut, paste,
+// reflow, undo and redo) and taps, with pauses and further undos and redos
 // along the way, with word wrap on and off; then undo to the start gives the
 // document byte for byte as it began, and redo to the end gives it, cursor
 // and view included, as it ended.
@@ -7,17 +8,13 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
-#include "editor/cursor.h"
-#include "editor/edit.h"
-#include "editor/history.h"
-#include "editor/clipboard.h"
+#include "editor/command.h"
 #include "editor/document.h"
-#include "editor/line_ops.h"
-#include "util/path.h"
+#include "editor/history.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
-#include "editor/selection.h"
 #include "editor/wrap.h"
 #include "model_fixture.h"
 #include "settings/settings.h"
@@ -26,64 +23,37 @@ namespace {
 
 using HistoryRandomTest = ModelTest;
 
-// Every kind of step the editor can take, by weight.
+// The commands of the table the model runs by itself, typing four times
+// over, so that the text grows.
+std::vector<int> model_rows()
+{
+    std::vector<int> rows;
+    for (int i = 0; i < COMMAND_COUNT; i++)
+        if (command_in_model(editor_commands[i]))
+            rows.push_back(i);
+    for (int i = 0; i < 3; i++)
+        rows.push_back(command_row("type"));
+    return rows;
+}
+const std::vector<int> rows = model_rows();
+
+// Runs a row; typing types a letter or now and then an accented one.
+void run_row(int row, std::mt19937& rng)
+{
+    const editor_command& c = editor_commands[row];
+    if (c.type)
+        c.type(rng() % 8 == 0 ? 0xC3A9 : 'a' + int(rng() % 26));
+    else
+        c.run();
+}
+
+// One step: any command of the table, a tap on the text, or a pause.
 void random_step(std::mt19937& rng)
 {
-    switch (rng() % 32) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-        edit_insert('a' + int(rng() % 26));
-        break;
-    case 5:
-        edit_insert(' ');
-        break;
-    case 6:
-        edit_insert(9);
-        break;
-    case 7:
-        edit_insert(0xC3A9);
-        break;
-    case 8:
-    case 9:
-        edit_backspace();
-        break;
-    case 10:
-        edit_delete();
-        break;
-    case 11:
-        edit_newline();
-        break;
-    case 12:
-        edit_clear_line();
-        break;
-    case 13:
-        cursor_up();
-        break;
-    case 14:
-        cursor_down();
-        break;
-    case 15:
-        cursor_left();
-        break;
-    case 16:
-        cursor_right();
-        break;
-    case 17:
-        cursor_line_end();
-        break;
-    case 18:
-        cursor_doc_top();
-        break;
-    case 19:
-        cursor_page_down();
-        break;
-    case 20:
-        cursor_word_left();
-        break;
-    case 21: {
+    unsigned r = rng() % unsigned(rows.size() + 2);
+    if (r < rows.size()) {
+        run_row(rows[r], rng);
+    } else if (r == rows.size()) {
         // The text area as the editor screen has it in font 0.
         const settings_record& st = active_settings;
         const text_area area = {(320 - (int64_t)st.screen_w * 6) / 2,
@@ -95,28 +65,8 @@ void random_step(std::mt19937& rng)
         int x = int(rng() % 320);
         int y = int(rng() % 240);
         cursor_touch(x, y, area);
-        break;
-    }
-    case 22:
-        mark_toggle();
-        break;
-    case 23:
-        sel_copy();
-        break;
-    case 24:
-        sel_cut();
-        break;
-    case 25:
-        clip_paste();
-        break;
-    case 26:
-        edit_reflow();
-        break;
-    case 27:
-        history_break();
-        break; // a pause
-    default:
-        break; // undo and redo: see below
+    } else {
+        history_break(); // a pause
     }
 }
 
@@ -199,8 +149,9 @@ TEST_F(HistoryRandomTest, UndoToTheStartAndRedoToTheEnd)
     }
 }
 
-// Every single step, undone at once and redone, gives exactly the state
-// before and after it: the stretch each command keeps must hold everything it
+// Every single step of a command the history keeps (its own step or part of
+// a typing run, by the table), undone at once and redone, gives exactly the
+// state before and after it: the stretch each command keeps must hold everything it
 // changed, whatever the paragraph shapes (narrow widths, so that cuts inside
 // words, runs of blanks and one-letter pieces come up often).
 TEST_F(HistoryRandomTest, EachStepUndoesAndRedoesExactly)
@@ -247,21 +198,15 @@ TEST_F(HistoryRandomTest, EachStepUndoesAndRedoesExactly)
             history_break();
             int before_steps = history_undo_count();
             model_snapshot before = snapshot_take();
-            unsigned r = rng() % 10;
-            if (r < 4)
-                edit_insert(letters[rng() % (sizeof letters - 1)]);
-            else if (r == 4)
-                edit_backspace();
-            else if (r == 5)
-                edit_delete();
-            else if (r == 6)
-                edit_newline();
-            else if (r == 7)
-                clip_paste();
-            else if (r == 8)
-                sel_cut();
+            // Any command the history keeps, typing included.
+            int row;
+            do
+                row = rows[rng() % rows.size()];
+            while (editor_commands[row].history == COMMAND_NONE);
+            if (editor_commands[row].type)
+                editor_commands[row].type(letters[rng() % (sizeof letters - 1)]);
             else
-                edit_reflow();
+                editor_commands[row].run();
             history_break();
             model_snapshot after = snapshot_take();
             if (history_undo_count() == before_steps)

@@ -1,129 +1,77 @@
-// A long fixed-seed sequence of edits, cursor moves, selections, copies,
-// cuts and pastes, in both wrap modes and both cursor modes, with small
+// A long fixed-seed sequence of the editor's commands, drawn from its command
+// table (edits, cursor moves, selections, copies, cuts, pastes, undo and
+// redo) and taps, in both wrap modes and both cursor modes, with small
 // limits so that full lines and full tables come up often, and now and then
 // an allocation that fails; the invariants are checked after every step.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+#include <vector>
 
-#include "editor/cursor.h"
-#include "editor/edit.h"
-#include "editor/clipboard.h"
+#include "editor/command.h"
 #include "editor/document.h"
-#include "editor/line_ops.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
-#include "editor/selection.h"
-#include "editor/wrap.h"
 #include "model_fixture.h"
 #include "settings/settings.h"
 
 using ModelRandomTest = ModelTest;
 
-static const char* step_names[] = {
-    "type",       "type",     "type",  "space", "tab",     "utf8",      "backspace",
-    "delete",     "newline",  "clear", "up",    "down",    "left",      "right",
-    "line start", "line end", "top",   "end",   "page up", "page down", "word left",
-    "word right", "touch",    "mark",  "copy",  "cut",     "paste",     "reflow",
-};
-const int STEP_KINDS = int(sizeof step_names / sizeof step_names[0]);
+// The steps: every command of the table the model runs by itself, typing
+// four times over (so that lines and the table fill up), then a tap on the
+// text.
+static std::vector<int> model_rows()
+{
+    std::vector<int> rows;
+    for (int i = 0; i < COMMAND_COUNT; i++)
+        if (command_in_model(editor_commands[i]))
+            rows.push_back(i);
+    for (int i = 0; i < 3; i++)
+        rows.push_back(command_row("type"));
+    return rows;
+}
+static const std::vector<int> rows = model_rows();
+static const int STEP_KINDS = int(rows.size()) + 1;
+
+static const char* step_name(int kind)
+{
+    return kind < int(rows.size()) ? editor_commands[rows[kind]].name : "touch";
+}
 
 static void run_step(int kind, std::mt19937& rng)
 {
-    switch (kind) {
-    case 0:
-    case 1:
-    case 2:
-        edit_insert('a' + int(rng() % 26));
-        break;
-    case 3:
-        edit_insert(' ');
-        break;
-    case 4:
-        edit_insert(9);
-        break;
-    case 5:
-        edit_insert(0xC3A9);
-        break;
-    case 6:
-        edit_backspace();
-        break;
-    case 7:
-        edit_delete();
-        break;
-    case 8:
-        edit_newline();
-        break;
-    case 9:
-        edit_clear_line();
-        break;
-    case 10:
-        cursor_up();
-        break;
-    case 11:
-        cursor_down();
-        break;
-    case 12:
-        cursor_left();
-        break;
-    case 13:
-        cursor_right();
-        break;
-    case 14:
-        cursor_line_start();
-        break;
-    case 15:
-        cursor_line_end();
-        break;
-    case 16:
-        cursor_doc_top();
-        break;
-    case 17:
-        cursor_doc_end();
-        break;
-    case 18:
-        cursor_page_up();
-        break;
-    case 19:
-        cursor_page_down();
-        break;
-    case 20:
-        cursor_word_left();
-        break;
-    case 21:
-        cursor_word_right();
-        break;
-    case 22: {
-        // The text area as the editor screen has it in font 0.
-        const settings_record& st = active_settings;
-        const text_area area = {(320 - (int64_t)st.screen_w * 6) / 2,
-                                (240 - (int64_t)st.screen_h * 10) / 2,
-                                6,
-                                10,
-                                st.screen_w,
-                                st.screen_h};
-        int x = int(rng() % 320);
-        int y = int(rng() % 240);
-        cursor_touch(x, y, area);
-        break;
+    if (kind < int(rows.size())) {
+        const editor_command& c = editor_commands[rows[kind]];
+        // Typing: a letter, or now and then an accented one as its UTF-8 pair.
+        if (c.type)
+            c.type(rng() % 8 == 0 ? 0xC3A9 : 'a' + int(rng() % 26));
+        else
+            c.run();
+        return;
     }
-    case 23:
-        mark_toggle();
-        break;
-    case 24:
-        sel_copy();
-        break;
-    case 25:
-        sel_cut();
-        break;
-    case 26:
-        clip_paste();
-        break;
-    default:
-        edit_reflow();
-        break;
-    }
+    // The text area as the editor screen has it in font 0.
+    const settings_record& st = active_settings;
+    const text_area area = {(320 - (int64_t)st.screen_w * 6) / 2,
+                            (240 - (int64_t)st.screen_h * 10) / 2,
+                            6,
+                            10,
+                            st.screen_w,
+                            st.screen_h};
+    int x = int(rng() % 320);
+    int y = int(rng() % 240);
+    cursor_touch(x, y, area);
+}
+
+// Whether a step only moves text between the lines of one paragraph.
+static bool keeps_paragraphs(int kind)
+{
+    static const int keeping[] = {command_row("type"), command_row("space"), command_row("tab"),
+                                  command_row("reflow")};
+    for (int row : keeping)
+        if (kind < int(rows.size()) && rows[kind] == row)
+            return true;
+    return false;
 }
 
 // Paragraphs of the document, as the re-wrap finds them: a line ends one
@@ -165,7 +113,7 @@ TEST_F(ModelRandomTest, InvariantsHoldThroughARandomSession)
             for (int step = 0; step < 6000; step++) {
                 int kind = int(rng() % unsigned(STEP_KINDS));
                 std::string where = "start " + std::to_string(start) + " config " + std::to_string(config) +
-                                    " step " + std::to_string(step) + " (" + step_names[kind] + ")\n";
+                                    " step " + std::to_string(step) + " (" + step_name(kind) + ")\n";
                 int paragraphs = paragraph_count();
                 std::string letters = doc_letters();
                 bool had_record = line_get(ed->cur_line) != nullptr;
@@ -184,11 +132,10 @@ TEST_F(ModelRandomTest, InvariantsHoldThroughARandomSession)
                 // lines of one paragraph: they neither add nor drop a
                 // paragraph (a line without a record, once typed on, may join
                 // its neighbours).
-                bool reflow = kind == STEP_KINDS - 1;
-                if ((kind <= 5 || reflow) && had_record) {
+                if (keeps_paragraphs(kind) && had_record) {
                     ASSERT_EQ(paragraph_count(), paragraphs) << where << snapshot_take();
                 }
-                if (reflow) {
+                if (kind < int(rows.size()) && rows[kind] == command_row("reflow")) {
                     ASSERT_EQ(doc_letters(), letters) << where;
                 }
             }

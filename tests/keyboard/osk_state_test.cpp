@@ -108,7 +108,9 @@ TEST_F(OskKeys, HeldButtonActsOnceUntilEveryNonDirectionIsReleased)
     EXPECT_EQ(osk_pad_key(pad(PAD_UP | PAD_LEFT | PAD_A)), 'a');
 }
 
-TEST_F(OskKeys, HeldEditingKeysRepeatByTheClockCharactersDoNot)
+// Every held key gives its code again by the clock; which repeats a screen
+// takes is the command table's business.
+TEST_F(OskKeys, HeldKeysRepeatByTheClock)
 {
     struct poll_step {
         uint32_t buttons;
@@ -135,8 +137,9 @@ TEST_F(OskKeys, HeldEditingKeysRepeatByTheClockCharactersDoNot)
          {{PAD_DOWN | PAD_LEFT | PAD_X, 10, KEY_PAGE_DOWN},
           {PAD_DOWN | PAD_LEFT | PAD_X, 161, KEY_PAGE_DOWN}}},
         {"top", 2, {{PAD_DOWN | PAD_Y, 10, KEY_TOP}, {PAD_DOWN | PAD_Y, 200, KEY_TOP}}},
-        {"a letter", 0, {{PAD_UP | PAD_LEFT | PAD_A, 10, 'a'}, {PAD_UP | PAD_LEFT | PAD_A, 400, 0}}},
-        {"enter", 2, {{PAD_RIGHT | PAD_X, 10, KEY_ENTER}, {PAD_RIGHT | PAD_X, 400, 0}}},
+        {"a letter", 0, {{PAD_UP | PAD_LEFT | PAD_A, 10, 'a'}, {PAD_UP | PAD_LEFT | PAD_A, 400, 'a'}}},
+        {"enter", 2, {{PAD_RIGHT | PAD_X, 10, KEY_ENTER}, {PAD_RIGHT | PAD_X, 400, KEY_ENTER}}},
+        {"a slot with no code", 2, {{PAD_UP | PAD_LEFT | PAD_Y, 10, 0}, {PAD_UP | PAD_LEFT | PAD_Y, 400, 0}}},
         {"another cell under the held button", 0, {{PAD_Y, 10, KEY_BACKSPACE}, {PAD_UP | PAD_Y, 400, 0}}},
         {"another button pressed as well",
          0,

@@ -3,6 +3,7 @@
 #include "ui/osk_draw.h"
 
 #include "display/screen.h"
+#include "editor/command.h"
 #include "tests/support/replay_support.h"
 #include "tests/support/screen_support.h"
 #include "tests/support/test_support.h"
@@ -495,7 +496,7 @@ TEST(DefaultSkin, PicturesMatchTheLayout)
             for (int col = 0; col < 3; col++)
                 for (int slot = 0; slot < 4; slot++) {
                     int code = osk_layout[m][row][col][slot];
-                    bool shown = osk_code_label(code) != nullptr || code >= ' ';
+                    bool shown = command_label(code) != nullptr || code >= ' ';
                     int bx = band_x[slot], by = band_y[slot];
                     EXPECT_EQ(has_ink(col * 50 + band_start[bx], row * 50 + band_start[by], band_size[bx],
                                       band_size[by]),

@@ -6,6 +6,7 @@
 #include "tools/assetgen/canvas.h"
 
 #include "display/font.h"
+#include "editor/command.h"
 #include "keyboard/layout.h"
 #include "keyboard/skin.h"
 #include "util/latin1.h"
@@ -48,7 +49,7 @@ struct key_face {
 key_face face_of(int code)
 {
     key_face f{};
-    const char* label = osk_code_label(code);
+    const char* label = command_label(code);
     if (label) {
         std::strncpy(f.text, label, sizeof f.text - 1);
         f.is_code = 1;
