@@ -3,10 +3,12 @@
 # program whose calls Linux 2.6.24 answers differently from today's kernels:
 # plain it gets today's answers, rewritten 2.6.24's (each refusal in the log),
 # rewritten with no rules today's again; the copy is made once per program,
-# keeps argv[0], and the tool refuses what it cannot rewrite.
-# Usage: old_kernel_test.sh TOOL_BUILD WRAPPER PROBE   (TOOL_BUILD: a desktop build)
+# keeps argv[0], and the tool refuses what it cannot rewrite (THUMB and
+# OLD_ABI: programs with a system call in Thumb code, with an old-ABI svc).
+# Usage: old_kernel_test.sh TOOL_BUILD WRAPPER PROBE THUMB OLD_ABI
+#   (TOOL_BUILD: a desktop build, where the tool is built)
 set -euo pipefail
-tools=$1 wrapper=$2 probe=$3
+tools=$1 wrapper=$2 probe=$3 thumb=$4 old_abi=$5
 # The tool is a desktop program: built (or found up to date) here.
 cmake --build "$tools" --target oldkernel > /dev/null
 tool=$tools/tools/oldkernel/oldkernel
@@ -63,6 +65,8 @@ refusals=(
   "a host program|$tool|not a 32-bit little-endian ARM executable"
   "a copy already rewritten|$copy|no PT_NOTE program header"
   "a text file|$work/report|not an ELF file"
+  "a system call in Thumb code|$thumb|a Thumb system call at 0x"
+  "an old-ABI system call|$old_abi|svc #0x900014 at 0x"
 )
 for r in "${refusals[@]}"; do
   IFS='|' read -r what input message <<< "$r"

@@ -90,7 +90,8 @@ static int ok_cmd_rewrite(const char* in_path, const char* out_path, bool rules)
                 in_path, r.sites, r.unknown);
     for (int k = 0; k < 4; k++)
         std::printf(" %s %d", OK_LEFT_NAMES[k], r.left[k]);
-    std::printf("; segment 0x%08x, %u bytes\n", (unsigned)r.segment, (unsigned)r.size);
+    std::printf("; Thumb regions %d (none with a system call); segment 0x%08x, %u bytes\n", r.thumb_regions,
+                (unsigned)r.segment, (unsigned)r.size);
     if (!r.mapped)
         std::printf("%s: no mapping symbols: every word of its code sections was taken as ARM code\n",
                     in_path);
