@@ -177,9 +177,17 @@ int cmd_load()
         // What the load changed in the text, so that saving it is no surprise.
         static const char* const changed[] = {nullptr, "Long lines split !", "NUL bytes now spaces !",
                                               "Lines split, NULs spaces !"};
-        int c = text_load_changes() & (TEXT_LOAD_SPLIT | TEXT_LOAD_NUL);
+        int all = text_load_changes();
+        if (all & TEXT_LOAD_NOT_8BIT)
+            menu_notice("Not 8-bit text !", notice_red());
+        int c = all & (TEXT_LOAD_SPLIT | TEXT_LOAD_NUL);
         if (changed[c])
             menu_notice(changed[c], notice_red());
+        if (all & TEXT_LOAD_CONTROLS)
+            menu_notice("Control codes now spaces !", notice_red());
+        if (all & TEXT_LOAD_MIXED_ENDS)
+            menu_notice(text_form_crlf() ? "Line ends now all CR LF !" : "Line ends now all LF !",
+                        notice_red());
         return 1;
     }
     if (r == -1)

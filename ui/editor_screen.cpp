@@ -238,8 +238,9 @@ void draw_cursor()
 }
 
 // The status line: the file's name (or "untitled"), a "*" while modified,
-// and the cursor's line and column in the file, across the text columns in the text
-// font, in the bottom row when the grid leaves it free (not drawn otherwise).
+// the file's form where it is not a new document's, and the cursor's line
+// and column in the file, across the text columns in the text font, in the
+// bottom row when the grid leaves it free (not drawn otherwise).
 void draw_status_line()
 {
     const settings_record& s = active_settings;
@@ -263,8 +264,20 @@ void draw_status_line()
     char position[32];
     int plen = std::snprintf(position, sizeof position, "%d:%d", file_line, file_col);
     const int mark = doc_modified ? 1 : 0;
-    // The name gives way to the position and the mark when the row is short.
-    int room = columns - plen - mark - 1;
+    // The file's form, after the name, where saving writes another than a
+    // new document's: "utf8" or "8bit", "bom", "lf" or "crlf".
+    char form[16] = "";
+    if (text_form_differs()) {
+        const int utf8 = text_form_utf8(), crlf = text_form_crlf();
+        std::snprintf(
+            form, sizeof form, "%s%s%s", utf8 != (s.utf8_text == 1) ? (utf8 ? " utf8" : " 8bit") : "",
+            text_form_bom() ? " bom" : "", crlf != (s.dos_mode == 1) ? (crlf ? " crlf" : " lf") : "");
+    }
+    int flen = (int)std::strlen(form);
+    // The form gives way first, then the name, to the position and the mark.
+    if (plen + mark + flen + 2 > columns)
+        flen = 0;
+    int room = columns - plen - mark - flen - 1;
     if (room < 0)
         room = 0;
     char line[STATUS_MAX + 1];
@@ -276,6 +289,8 @@ void draw_status_line()
     std::memcpy(line, name, (size_t)nlen);
     if (mark && nlen < columns)
         line[nlen] = '*';
+    if (flen > 0)
+        std::memcpy(line + nlen + mark, form, (size_t)flen);
     if (plen <= columns)
         std::memcpy(line + columns - plen, position, (size_t)plen);
     for (int i = 0; i < columns; i++)

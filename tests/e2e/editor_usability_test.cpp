@@ -69,6 +69,46 @@ TEST_F(EditorUsability, StatusLineCountsLinesOfTheFileWithWordWrap)
     }
 }
 
+// A file loaded from txt/ shows its text decoded into the 8-bit set, and
+// the status line shows its form where it is not what a new document gets.
+TEST_F(EditorUsability, StatusLineShowsAFilesOwnForm)
+{
+    struct {
+        const char* name;
+        std::string bytes;    // txt/from.txt
+        std::string settings; // config lines
+        const char* shown;    // name and form in the status line
+        std::string cells;    // the first row's bytes
+    } cases[] = {
+        {"UTF-8 with LF", "\xE2\x80\x9Cq\xE2\x80\x9D caf\xC3\xA9 \xE2\x82\xAC\n", "dos_mode=1\n",
+         "from.txt utf8 lf", "\x93q\x94 caf\xE9 \x80"},
+        {"UTF-8 with a byte-order mark and CR LF", "\xEF\xBB\xBF\xC3\xA9\r\n", "dos_mode=1\n",
+         "from.txt utf8 bom", "\xE9"},
+        {"UTF-8 when new documents are UTF-8", "\xC3\xA9\r\n", "dos_mode=1\nutf8_text=1\n", "from.txt",
+         "\xE9"},
+        {"Latin-1 when new documents are UTF-8", "\xE9\n", "dos_mode=0\nutf8_text=1\n", "from.txt 8bit",
+         "\xE9"},
+        {"plain ASCII takes the settings' form", "plain\n", "dos_mode=0\nutf8_text=1\n", "from.txt", "plain"},
+        {"Greek is loaded byte for byte", "\xCE\xB1\n", "dos_mode=0\n", "from.txt", "\xCE\xB1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        config("wrap_mode=0\nbg_color=0\nfg_color=1\nscreen_h=22\n" + c.settings);
+        ASSERT_TRUE(file_write(dir + "/txt/from.txt", c.bytes));
+        // Load (below New), the file below "..", then the notices.
+        shot_image s = run_shot(tap("MENU", 20, 100) + tap("DOWN", 20, 60) + tap("X", 20, 100) +
+                                tap("DOWN", 20, 60) + tap("X", 20, 100) + "wait 2500\n");
+        std::string why;
+        EXPECT_TRUE(text_shown(s, 1, 230, status(c.shown, "1:1"), BLACK, &why)) << why;
+        for (size_t k = 0; k < c.cells.size(); k++) {
+            cell_look look = plain_look;
+            look.skip_x = k == 0 ? 1 : -1; // the cursor bar
+            EXPECT_TRUE(cell_shows(s, 1 + 6 * (int)k, 10, (unsigned char)c.cells[k], false, look, why))
+                << "column " << k << ": " << why;
+        }
+    }
+}
+
 TEST_F(EditorUsability, StatusLineStaysOffWithoutAFreeRow)
 {
     struct {

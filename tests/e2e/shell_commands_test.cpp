@@ -336,6 +336,42 @@ TEST_F(Commands, SavingALoadedDocumentWritesAtOnce)
     EXPECT_EQ(file_read(at("doc.txt")).substr(0, 7), " hello\n"); // the file's own line ends
 }
 
+// After "File loaded !", one notice for each thing the load changed or
+// could not decode, a second each, in this order.
+TEST_F(Commands, LoadTellsWhatItChangedOneNoticeEach)
+{
+    struct {
+        const char* name;
+        std::string bytes;
+        std::vector<const char*> notices; // after "File loaded !"
+    } cases[] = {
+        {"UTF-8 the 8-bit set lacks", "\xCE\xB1\n", {"Not 8-bit text !"}},
+        {"control codes and more LF",
+         "a\r\nb\x01\nc\n",
+         {"Control codes now spaces !", "Line ends now all LF !"}},
+        {"more CR LF", "a\r\nb\r\nc\n", {"Line ends now all CR LF !"}},
+        {"nothing changed", "caf\xC3\xA9\r\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(file_write(at("txt/a.txt"), c.bytes));
+        std::string script =
+            boot() + key("DOWN") + key("X", 20, 100) + key("DOWN") + key("X") + "shot n0.png\n";
+        for (size_t i = 0; i < c.notices.size(); i++)
+            script += NOTICE + "shot n" + std::to_string(i + 1) + ".png\n";
+        replay_result r = run(script + NOTICE + "wait 10\n");
+        EXPECT_EQ(r.status, 3);
+        EXPECT_TRUE(notice_shown(shot("n0.png"), "File loaded !", YELLOW));
+        for (size_t i = 0; i < c.notices.size(); i++)
+            EXPECT_TRUE(notice_shown(shot("n" + std::to_string(i + 1) + ".png"), c.notices[i], RED))
+                << c.notices[i];
+        std::string sleeps;
+        for (size_t i = 0; i <= c.notices.size(); i++)
+            sleeps += "sleep 1\n";
+        EXPECT_EQ(r.log, sleeps + "exit 3\n");
+    }
+}
+
 TEST_F(Commands, LoadReportsSuccessAndFailureAndNothingWhenLeft)
 {
     // The text directory holds one entry after "..": a file, or a link to
