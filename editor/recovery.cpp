@@ -324,6 +324,25 @@ static int record_put(journal_file& j, uint8_t type, uint32_t len)
     return 0;
 }
 
+// The document's form as the header's word: encoding, byte-order mark,
+// line end, and 1 for a last line without its line end, a byte each, so
+// that 0 is a new document's form.
+static uint32_t form_word(const text_form& f)
+{
+    return (uint32_t)f.encoding | (uint32_t)f.bom << 8 | (uint32_t)f.line_end << 16 |
+           (uint32_t)!f.last_end << 24;
+}
+
+static text_form form_of_word(uint32_t w)
+{
+    text_form f;
+    f.encoding = (uint8_t)(w & 0xFF);
+    f.bom = (uint8_t)(w >> 8 & 0xFF);
+    f.line_end = (uint8_t)(w >> 16 & 0xFF);
+    f.last_end = (uint8_t) !(w >> 24 & 0xFF);
+    return f;
+}
+
 // The header of a new journal: its base is the source file (disk) or one
 // empty line.
 static uint32_t header_build(unsigned char* h, int disk)
@@ -344,7 +363,7 @@ static uint32_t header_build(unsigned char* h, int disk)
     put32(h + 48, (uint32_t)source.wrap_w);
     put32(h + 52, (uint32_t)source.expand_tab);
     put32(h + 56, (uint32_t)source.tab_stop);
-    put32(h + 60, 0);
+    put32(h + 60, form_word(text_form_get()));
     put32(h + 64, path_len);
     std::memcpy(h + HEADER_FIXED, source.path, path_len);
     put32(h + HEADER_FIXED + path_len, recovery_crc(0, h, HEADER_FIXED + path_len));
@@ -510,6 +529,7 @@ struct rec_header {
     uint32_t size; // header bytes
     uint32_t disk; // the base is the source file
     recovery_source src;
+    text_form form; // the document's form, for saving it
 };
 
 // A buffered reader over the file.
@@ -577,9 +597,13 @@ static recovery_result header_read(const char* path, rec_header& h)
     s.wrap_w = (int32_t)get32(b + 48);
     s.expand_tab = (int32_t)get32(b + 52);
     s.tab_stop = (int32_t)get32(b + 56);
+    h.form = form_of_word(get32(b + 60));
     s.reloads = h.disk == 1;
     std::memcpy(s.path, b + HEADER_FIXED, path_len);
     s.path[path_len] = 0;
+    if (h.form.encoding > TEXT_ENC_UTF8 || h.form.bom > 1 || h.form.line_end > TEXT_END_CRLF ||
+        (get32(b + 60) >> 24) > 1)
+        return RECOVERY_DAMAGED;
     if (std::strlen(s.path) != path_len || h.disk > 1 || s.known > 1 || (h.disk && (!s.known || !path_len)) ||
         s.line_count < 1 || s.line_count > MAX_LINES || (!h.disk && s.line_count != 1))
         return RECOVERY_DAMAGED;
@@ -760,6 +784,7 @@ recovery_result recovery_load(const char* path)
     // No undo step leads back to a state on disk.
     history_reset();
     source = h.src;
+    text_form_put(h.form);
     doc_modified = 1;
     ed->cur_line = c.cur_line >= 0 && c.cur_line < ed->line_count ? c.cur_line : ed->line_count - 1;
     ed->cur_col = c.cur_col >= 0 && c.cur_col < MAX_LINE_LEN ? c.cur_col : 0;

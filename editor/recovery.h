@@ -16,7 +16,9 @@
 // named below as it was loaded), source known (0 a new document), source
 // size, source modification time (two 32-bit halves), source CRC-32, base
 // line count, the load settings of the base (wrap mode, wrap width, tab
-// expansion, tab stop), path length and path, then the CRC-32 of the header
+// expansion, tab stop), the document's form (a byte each: encoding, byte-order
+// mark, line end, 1 for a last line without its line end; 0 is a new
+// document's form), path length and path, then the CRC-32 of the header
 // bytes before it. Records: payload length, type, payload, CRC-32 of the
 // length, type and payload. A replace record: first line, lines removed,
 // lines inserted, and per inserted line its flags (1 byte), length (2 bytes)

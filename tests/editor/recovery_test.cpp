@@ -531,6 +531,48 @@ TEST_F(RecoveryTest, ABigLoadedDocumentBuildsOnItsFile)
     EXPECT_EQ(recovery_load(rec.c_str()), RECOVERY_NO_BASE);
 }
 
+// The recovered text saves in its file's form: UTF-8 with a byte-order
+// mark and CR LF, or Latin-1 with LF and no last line end; small and big
+// documents (a copy of the text, or the file as base).
+TEST_F(RecoveryTest, TheRecoveredTextKeepsItsFilesForm)
+{
+    std::string big;
+    for (int i = 0; i < 30000; i++)
+        big += "line " + std::to_string(i) + " caf\xC3\xA9 of a file bigger than a megabyte\r\n";
+    ASSERT_GT(long(big.size()), RECOVERY_SMALL);
+    struct form_case {
+        const char* name;
+        std::string bytes;
+        std::string saved_start; // the saved file starts so, after X typed at the start
+        std::string saved_end;   // and ends so
+    } cases[] = {
+        {"UTF-8, byte-order mark, CR LF", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\nb\r\n", "\xEF\xBB\xBFX\xC3\xA9t",
+         "b\r\n"},
+        {"Latin-1, LF, no last line end", "\xE9t\xE9\nb", "X\xE9t", "\nb"},
+        {"big UTF-8 with CR LF", big, "Xline 0 caf\xC3\xA9", "megabyte\r\n"},
+    };
+    active_settings.wrap_mode = 0;
+    active_settings.dos_mode = 0;
+    active_settings.utf8_text = 0;
+    const std::string file = dir + "/form.txt";
+    for (const form_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(file_write(file, c.bytes));
+        ASSERT_EQ(text_load(file.c_str()), 0);
+        edit_insert('X');
+        ASSERT_EQ(recovery_flush(), 0);
+        doc_new();
+        ASSERT_EQ(recovery_load(rec.c_str()), RECOVERY_OK);
+        const std::string out = dir + "/out.txt";
+        ASSERT_EQ(text_dump(out.c_str()), 0);
+        std::string saved = file_read(out);
+        EXPECT_EQ(saved.substr(0, c.saved_start.size()), c.saved_start);
+        ASSERT_GE(saved.size(), c.saved_end.size());
+        EXPECT_EQ(saved.substr(saved.size() - c.saved_end.size()), c.saved_end);
+        recovery_remove();
+    }
+}
+
 TEST_F(RecoveryTest, TheSourceIsTheFileAsLoadedOrSaved)
 {
     const std::string file = dir + "/mine.txt";
