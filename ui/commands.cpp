@@ -251,7 +251,12 @@ void cmd_recover()
             return;
         }
     }
-    if (r != RECOVERY_OK || recovery_load(path) != RECOVERY_OK) {
+    // A journal built on a big file loads that file first: its progress shows.
+    text_progress_set(progress_show);
+    if (r == RECOVERY_OK)
+        r = recovery_load(path);
+    text_progress_set(nullptr);
+    if (r != RECOVERY_OK) {
         recovery_set_aside();
         menu_notice("Can't recover text !", notice_red());
         return;
