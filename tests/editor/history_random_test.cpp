@@ -198,6 +198,7 @@ TEST_F(HistoryRandomTest, EachStepUndoesAndRedoesExactly)
             history_break();
             int before_steps = history_undo_count();
             model_snapshot before = snapshot_take();
+            const std::string before_form = doc_saved_form();
             // Any command the history keeps, typing included.
             int row;
             do
@@ -209,8 +210,11 @@ TEST_F(HistoryRandomTest, EachStepUndoesAndRedoesExactly)
                 editor_commands[row].run();
             history_break();
             model_snapshot after = snapshot_take();
-            if (history_undo_count() == before_steps)
-                continue; // nothing changed
+            if (history_undo_count() == before_steps) {
+                // No step kept: then the command must have changed no text.
+                ASSERT_EQ(doc_saved_form(), before_form) << where << " (" << editor_commands[row].name << ")";
+                continue;
+            }
             ASSERT_EQ(history_undo(), 1) << where;
             model_snapshot undone = snapshot_take();
             undone.doc_modified = before.doc_modified;
