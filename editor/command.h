@@ -71,6 +71,7 @@ inline constexpr editor_command editor_commands[] = {
     {"find next",   nullptr,            nullptr,     COMMAND_NONE, 0, KEY_FIND_NEXT,      "Next"},
     {"main menu",   nullptr,            nullptr,     COMMAND_NONE, 0, 0,                  nullptr},
     {"help",        nullptr,            nullptr,     COMMAND_NONE, 0, 0,                  nullptr},
+    {"pick word",   nullptr,            nullptr,     COMMAND_STEP, 0, 0,                  nullptr},
 };
 // clang-format on
 

@@ -59,6 +59,8 @@ const setting_def settings_table[] = {
     {"transparent", &A::transparent, 1, ANY_LO, ANY_HI},
     {"move_on_text", &A::move_on_text, 1, ANY_LO, ANY_HI},
     {"utf8_text", &A::utf8_text, 0, ANY_LO, ANY_HI},
+    {"completion", &A::completion, 3, 0, 5},
+    {"dictionary", &A::dictionary, 0, 0, 3},
 };
 static const int SETTINGS_COUNT = sizeof settings_table / sizeof settings_table[0];
 

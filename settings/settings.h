@@ -22,6 +22,8 @@ struct settings_record {
     int wrap_mode;    // word wrap on
     int move_on_text; // 1: cursor only over text; 0: everywhere
     int utf8_text;    // new documents and plain ASCII files are saved as UTF-8
+    int completion;   // suggestions shown while typing on the keyboard: 0 (none), 1, 3 or 5
+    int dictionary;   // completion's language: 0 English, 1 French, 2 German, 3 Spanish
 };
 
 // One setting as stored: its config key, its field, its default and the

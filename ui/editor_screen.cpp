@@ -27,6 +27,9 @@
 #include "ui/osk_draw.h"
 #include "ui/osk_overlay.h"
 #include "ui/widgets.h"
+#include "ui/word_bar.h"
+#include "util/latin1.h"
+#include "words/word_chars.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -391,17 +394,38 @@ static void help()
     help_screen();
 }
 
+// The main menu. New, Load and the like start the history afresh: the
+// document was replaced, and its words are counted again.
+static void menu()
+{
+    main_menu();
+    if (history_undo_count() == 0 && history_redo_count() == 0)
+        word_bar_document_changed();
+}
+
+// The suggestion the poll picked (its slot of the bar), for "pick word".
+static int picked_slot = -1;
+
+static void pick_word()
+{
+    word_bar_pick(picked_slot);
+}
+
 // The commands that open a screen or tell something: the table leaves their
 // function to the screen.
 static const struct {
     int command;   // its row of editor_commands
     void (*run)(); // what the screen does for it
 } screen_commands[] = {
-    {command_row("main menu"), main_menu},
-    {command_row("help"), help},
-    {command_row("find"), find_ask},
-    {command_row("find next"), find_again},
+    {command_row("main menu"), menu}, {command_row("pick word"), pick_word},  {command_row("help"), help},
+    {command_row("find"), find_ask},  {command_row("find next"), find_again},
 };
+
+// The rows that finish a word besides the characters that are not letters.
+static const int SPACE_ROW = command_row("space");
+static const int TAB_ROW = command_row("tab");
+static const int NEW_LINE_ROW = command_row("new line");
+static const int PICK_ROW = command_row("pick word");
 
 // Runs a row of the command table; code is the key's character for typing.
 // A command that does not repeat acts once a press: from the pad it waits
@@ -409,6 +433,14 @@ static const struct {
 static void run_command(int row, int code, int from_pad)
 {
     const editor_command& c = editor_commands[row];
+    // A space, tab, new line or character that is not part of a word
+    // finishes the word before it; one of . , ; : ! ? ) typed takes the
+    // place of the space a chosen word left.
+    int byte = code > 0xFF ? fold_utf8(code >> 8, code & 0xFF) : code;
+    if ((c.type && !word_is_letter((unsigned char)byte) && byte != '\'') || row == SPACE_ROW ||
+        row == TAB_ROW || row == NEW_LINE_ROW)
+        word_bar_learn_before_cursor();
+    word_bar_before_key(c.type ? byte : 0);
     run_mark(c.history == COMMAND_RUN);
     if (c.type)
         c.type(code);
@@ -461,9 +493,17 @@ static void keyboard_key(int mode_before, int k)
     keyboard_act(k);
 }
 
-// A poll that is due: to the keyboard while it is shown, else to the pad's bindings.
-static void pad_act(const pad_input& in)
+// A poll that is due: to the suggestion bar or the keyboard while the
+// keyboard is shown, else to the pad's bindings. previous is the mask acted
+// on before.
+static void pad_act(const pad_input& in, uint32_t previous)
 {
+    int slot = loop.keyboard.shown ? word_bar_pad_slot(in.buttons, previous) : WORD_BAR_NOT_TAKEN;
+    if (slot != WORD_BAR_NOT_TAKEN) {
+        picked_slot = slot;
+        run_command(PICK_ROW, 0, 0);
+        return;
+    }
     if (loop.keyboard.shown) {
         int mode = osk_mode;
         keyboard_key(mode, osk_overlay_pad_key(in));
@@ -478,6 +518,13 @@ static void touch_act(const pad_input& in)
     if (loop.keyboard.shown && osk_overlay_hit(in)) {
         int mode = osk_mode;
         keyboard_key(mode, osk_overlay_key(in));
+        return;
+    }
+    int slot = loop.keyboard.shown && (in.gesture & TOUCH_TAP) ? word_bar_touch_slot(in.touch_x, in.touch_y)
+                                                               : WORD_BAR_NOT_TAKEN;
+    if (slot != WORD_BAR_NOT_TAKEN) {
+        picked_slot = slot;
+        run_command(PICK_ROW, 0, 0);
         return;
     }
     uint16_t g = in.gesture;
@@ -511,10 +558,11 @@ static void editor_input()
             return;
         }
         if (b != loop.last_buttons) {
+            uint32_t previous = loop.last_buttons;
             loop.last_time = in.time_us;
             loop.fast_repeat = 0;
             loop.last_buttons = b;
-            pad_act(in);
+            pad_act(in, previous);
             return;
         }
         uint32_t d = in.time_us - loop.last_time;
@@ -530,7 +578,7 @@ static void editor_input()
         }
         if (d > rate || rate == 0) {
             loop.last_time = in.time_us;
-            pad_act(in);
+            pad_act(in, b);
             return;
         }
         recovery_idle(sys_ticks());
@@ -560,9 +608,12 @@ void editor_loop()
             osk_move(OSK_INSET, OSK_INSET); // where the overlay draws it
             keep_cursor_clear_of_keyboard();
         }
+        if (word_bar_update(loop.keyboard.shown))
+            editor_notice("Can't read dictionary !");
         draw_document();
         draw_cursor();
         draw_status_line();
+        word_bar_draw();
         osk_overlay_draw(loop.keyboard, active_settings.transparent);
         flip_screen();
         editor_input();

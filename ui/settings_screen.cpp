@@ -29,7 +29,8 @@ enum setting_look {
     LOOK_YES_NO, // "yes" / "no"; toggled
     LOOK_NUMBER, // "%d"; stepped
     LOOK_COLOUR, // the colour's name drawn in that colour; stepped
-    LOOK_FONT    // the font's name; stepped, then the text area fits the font
+    LOOK_FONT,   // the font's name; stepped, then the text area fits the font
+    LOOK_COUNT   // "off" or how many suggestions: 0, 1, 3, 5; stepped through those
 };
 
 // The settings as the screen shows and changes them, with the text area's
@@ -67,6 +68,7 @@ static const setting_row setting_rows[] = {
     {&A::tab_stop, "Tab size   : ", LOOK_NUMBER, 1, 10, nullptr},
     {&A::transparent, "Transparent: ", LOOK_YES_NO, 0, 1, nullptr},
     {&A::utf8_text, "UTF-8 text : ", LOOK_YES_NO, 0, 1, nullptr},
+    {&A::completion, "Completion : ", LOOK_COUNT, 0, 5, nullptr},
 };
 static const int ROW_COUNT = sizeof setting_rows / sizeof setting_rows[0];
 
@@ -160,6 +162,12 @@ static void value_text(const setting_row& d, char* out, int size, uint32_t& colo
         } else {
             std::snprintf(out, (size_t)size, "%d", v);
         }
+        break;
+    case LOOK_COUNT:
+        if (v == 0)
+            std::snprintf(out, (size_t)size, "off");
+        else
+            std::snprintf(out, (size_t)size, "%d", v);
         break;
     case LOOK_FONT:
         if (v >= 0 && v < FONT_COUNT)
@@ -281,6 +289,21 @@ static void setting_change(const setting_row& e, int d)
         int limit = settings_wrap_limit(s.font_size, s.screen_w);
         if (s.wrap_w > limit)
             s.wrap_w = limit;
+        return;
+    }
+    case LOOK_COUNT: {
+        // The counts offered, in order; a value between them (from the
+        // file) moves to the next one offered.
+        static const int counts[] = {0, 1, 3, 5};
+        const int n = (int)(sizeof counts / sizeof counts[0]);
+        int at = 0;
+        while (at < n && counts[at] < v)
+            at++;
+        if (d > 0)
+            at = (at < n && counts[at] == v) ? (at + 1) % n : at % n;
+        else
+            at = (at + n - 1) % n;
+        v = counts[at];
         return;
     }
     default:

@@ -165,10 +165,12 @@ TEST_F(Browser, GoingUpFromTheTextDirectorySelectsTxt)
     EXPECT_EQ(r.status, 3);
     shot_image s = shot("parent.png");
     std::string why;
-    EXPECT_EQ(browser_selected_row(s), 2);
+    // The program folder: the dictionaries, the skins, the documents.
+    EXPECT_EQ(browser_selected_row(s), 3);
     EXPECT_TRUE(text_shown(s, 0, 15, padded("..", 30), WHITE, &why)) << why;
-    EXPECT_TRUE(text_shown(s, 0, 25, padded("graphics/", 30), WHITE, &why)) << why;
-    EXPECT_TRUE(text_shown(s, 0, 35, padded("txt/", 30), CYAN, &why)) << why;
+    EXPECT_TRUE(text_shown(s, 0, 25, padded("dict/", 30), WHITE, &why)) << why;
+    EXPECT_TRUE(text_shown(s, 0, 35, padded("graphics/", 30), WHITE, &why)) << why;
+    EXPECT_TRUE(text_shown(s, 0, 45, padded("txt/", 30), CYAN, &why)) << why;
 }
 
 TEST_F(Browser, RelativeDotAndTheRootCannotBeLeft)

@@ -32,8 +32,9 @@ class Settings : public ShellTest {
 };
 
 const std::string NOTICE = "wait " + std::to_string(NOTICE_MS) + "\n";
-const int SAVE_ITEM = 14;
-const int ITEM_Y[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 180};
+const int LOAD_ITEM = 14;
+const int SAVE_ITEM = 15;
+const int ITEM_Y[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170, 190};
 
 // From start-up into the settings screen ("Settings" is three below "New").
 std::string open_settings()
@@ -76,17 +77,17 @@ TEST_F(Settings, FirstVisitShowsTheDefaultsWithSaveSelected)
     EXPECT_TRUE(background_is(s, picture("help.png")));
     EXPECT_EQ(settings_selected(s), SAVE_ITEM);
     const char* labels[] = {
-        "Cursor     : ", "Width      : ", "Height     : ", "Word wrap  : ",  "Wrap width : ", "Text color : ",
-        "Back color : ", "Font size  : ", "Dos mode   : ", "Expand tab : ",  "Tab size   : ", "Transparent: ",
-        "UTF-8 text : ", "Load settings", "Save settings", "Reset settings", "Back to Menu"};
-    for (int i = 0; i < 17; i++) {
+        "Cursor     : ", "Width      : ", "Height     : ", "Word wrap  : ", "Wrap width : ",  "Text color : ",
+        "Back color : ", "Font size  : ", "Dos mode   : ", "Expand tab : ", "Tab size   : ",  "Transparent: ",
+        "UTF-8 text : ", "Completion : ", "Load settings", "Save settings", "Reset settings", "Back to Menu"};
+    for (int i = 0; i < 18; i++) {
         std::string why;
         EXPECT_TRUE(text_shown(s, 10, ITEM_Y[i], labels[i], i == SAVE_ITEM ? CYAN : WHITE, &why))
             << labels[i] << why;
     }
     const char* values[] = {"only on text", "53",  "24", "yes", "53",  "black", "image",
-                            "6x10",         "yes", "no", "4",   "yes", "no"};
-    for (int i = 0; i < 13; i++)
+                            "6x10",         "yes", "no", "4",   "yes", "no",    "3"};
+    for (int i = 0; i < 14; i++)
         value_shown(s, i, values[i], i == 5 ? 0x000000 : WHITE);
 }
 
@@ -98,9 +99,9 @@ TEST_F(Settings, UpAndDownWrapAround)
     replay_result r = run(script);
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(settings_selected(shot("top.png")), 0);
-    EXPECT_EQ(settings_selected(shot("up.png")), 16);
+    EXPECT_EQ(settings_selected(shot("up.png")), 17);
     EXPECT_EQ(settings_selected(shot("down.png")), 0);
-    EXPECT_EQ(settings_selected(shot("above.png")), 15);
+    EXPECT_EQ(settings_selected(shot("above.png")), 16);
 }
 
 TEST_F(Settings, EveryItemStepsOrTogglesWithinItsRange)
@@ -136,6 +137,14 @@ TEST_F(Settings, EveryItemStepsOrTogglesWithinItsRange)
         {11, "transparent=1\n", "X", {{"transparent", "0"}}},
         {12, "utf8_text=0\n", "RIGHT", {{"utf8_text", "1"}}},
         {12, "utf8_text=1\n", "B", {{"utf8_text", "0"}}},
+        // Completion steps through off, 1, 3 and 5; a count between them
+        // from the file steps to the next one offered.
+        {13, "completion=3\n", "RIGHT", {{"completion", "5"}}},
+        {13, "completion=5\n", "X", {{"completion", "0"}}},
+        {13, "completion=0\n", "LEFT", {{"completion", "5"}}},
+        {13, "completion=1\n", "B", {{"completion", "0"}}},
+        {13, "completion=2\n", "RIGHT", {{"completion", "3"}}},
+        {13, "completion=9\n", "RIGHT", {{"completion", "0"}}},
         // The font sets the text area to its bounds and brings the wrap
         // width down to the new width; a narrower wrap width stays.
         {7,
@@ -183,9 +192,9 @@ TEST_F(Settings, TapOnTheLeftHalfLowersOnTheRightHalfRaises)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
         std::remove(at("inkquill.cfg").c_str());
-        // Save with a tap on the right half of "Save settings" (y 150).
+        // Save with a tap on the right half of "Save settings" (y 160).
         replay_result r =
-            run(open_settings() + touch(c.x, 114) + "shot tapped.png\n" + touch(80, 154) + NOTICE);
+            run(open_settings() + touch(c.x, 114) + "shot tapped.png\n" + touch(80, 164) + NOTICE);
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(saved()["tab_stop"], std::to_string(c.tab_stop));
         EXPECT_EQ(settings_selected(shot("tapped.png")), c.x < 100 ? 10 : SAVE_ITEM);
@@ -196,8 +205,8 @@ TEST_F(Settings, LoadReplacesTheScreenValuesOnlyWhenTheFileReads)
 {
     // With a file: the change on screen is lost, the file's value shown.
     config("screen_w=40\n");
-    replay_result r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + go(1, 13) + key("X") +
-                          "shot loaded.png\n" + NOTICE + "shot after.png\n" + save_from(13));
+    replay_result r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + go(1, LOAD_ITEM) + key("X") +
+                          "shot loaded.png\n" + NOTICE + "shot after.png\n" + save_from(LOAD_ITEM));
     EXPECT_EQ(r.status, 3);
     std::string why;
     EXPECT_TRUE(text_shown(shot("loaded.png"), 170, 80, "Config file loaded !", YELLOW, &why)) << why;
@@ -208,13 +217,13 @@ TEST_F(Settings, LoadReplacesTheScreenValuesOnlyWhenTheFileReads)
 
     // Without one: the change stays, and MENU puts it in force.
     std::remove(at("inkquill.cfg").c_str());
-    r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + go(1, 13) + key("X") + "shot failed.png\n" +
-            NOTICE + "shot kept.png\n" + key("MENU", 20, 100) + key("X", 20, 100) + "shot reopened.png\n" +
-            save_from(13));
+    r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + go(1, LOAD_ITEM) + key("X") +
+            "shot failed.png\n" + NOTICE + "shot kept.png\n" + key("MENU", 20, 100) + key("X", 20, 100) +
+            "shot reopened.png\n" + save_from(LOAD_ITEM));
     EXPECT_EQ(r.status, 3);
     EXPECT_TRUE(text_shown(shot("failed.png"), 170, 80, "Can't load config file !", RED, &why)) << why;
     value_shown(shot("kept.png"), 1, "20");
-    EXPECT_EQ(settings_selected(shot("reopened.png")), 13) << "the selection is kept between visits";
+    EXPECT_EQ(settings_selected(shot("reopened.png")), LOAD_ITEM) << "the selection is kept between visits";
     EXPECT_EQ(saved()["screen_w"], "20");
 }
 
@@ -223,7 +232,7 @@ TEST_F(Settings, LoadReplacesTheScreenValuesOnlyWhenTheFileReads)
 TEST_F(Settings, LoadOfADirectoryIsAFailure)
 {
     ASSERT_EQ(mkdir(at("inkquill.cfg").c_str(), 0755), 0);
-    replay_result r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + go(1, 13) + key("X") +
+    replay_result r = run(open_settings() + go(SAVE_ITEM, 1) + key("RIGHT") + go(1, LOAD_ITEM) + key("X") +
                           "shot failed.png\n" + NOTICE + "shot kept.png\nwait 10\n");
     EXPECT_EQ(r.status, 3);
     std::string why;
@@ -300,8 +309,8 @@ TEST_F(Settings, ADropsTheChangesMenuAndBackToMenuApplyThem)
     } cases[] = {
         {key("A", 20, 100), "53"},
         {key("MENU", 20, 100), "20"},
-        {go(1, 16) + key("X", 20, 100), "20"},
-        {go(1, 16) + key("B", 20, 100), "20"},
+        {go(1, 17) + key("X", 20, 100), "20"},
+        {go(1, 17) + key("B", 20, 100), "20"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
@@ -334,8 +343,7 @@ TEST_F(Settings, LeavingDoesNotTakeTheCursorColumnAsTheDesiredColumn)
                               "dump doc.txt\nwait 10\n");
         EXPECT_EQ(r.status, 3);
         std::string doc = file_read(at("doc.txt"));
-        EXPECT_NE(doc.find("\n" + std::string(15, 'c') + " " + std::string(5, 'c') + "\n"),
-                  std::string::npos)
+        EXPECT_NE(doc.find("\n" + std::string(15, 'c') + " " + std::string(5, 'c') + "\n"), std::string::npos)
             << doc;
     }
 }
@@ -346,8 +354,8 @@ TEST_F(Settings, WrapWidthIsBroughtWithinTheTextWidthWhenRead)
     // and by "Load settings" the wrap width comes down to the text width.
     config("kio_font_size=7\nscreen_w=20\nscreen_h=10\nwrap_w=53\n");
     replay_result r =
-        run(open_settings() + "shot start.png\n" + go(SAVE_ITEM, 13) + key("X") + NOTICE +
-            "shot loaded.png\n" + go(13, 4) + key("RIGHT") + "shot raised.png\n" + save_from(4));
+        run(open_settings() + "shot start.png\n" + go(SAVE_ITEM, LOAD_ITEM) + key("X") + NOTICE +
+            "shot loaded.png\n" + go(LOAD_ITEM, 4) + key("RIGHT") + "shot raised.png\n" + save_from(4));
     EXPECT_EQ(r.status, 3);
     value_shown(shot("start.png"), 4, "20");
     value_shown(shot("loaded.png"), 4, "20");

@@ -67,8 +67,8 @@ int browser_selected_row(const shot_image& shot)
 
 int settings_selected(const shot_image& shot)
 {
-    static const int ys[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 180};
-    return cyan_row(shot, 10, 84, ys, 17);
+    static const int ys[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170, 190};
+    return cyan_row(shot, 10, 84, ys, 18);
 }
 
 bool background_is(const shot_image& shot, const shot_image& picture)

@@ -62,9 +62,10 @@ class Settings : public ::testing::Test {
     std::string dir;
 };
 
-const char* const default_lines = "dos_mode=1\nexpand_tab=0\nfg_color=1\nscreen_w=53\nscreen_h=24\n"
-                                  "wrap_mode=1\nwrap_w=53\nbg_color=16\ntab_stop=4\nkio_font_size=0\n"
-                                  "kio_cpu_clock=500\ntransparent=1\nmove_on_text=1\nutf8_text=0\n";
+const char* const default_lines =
+    "dos_mode=1\nexpand_tab=0\nfg_color=1\nscreen_w=53\nscreen_h=24\n"
+    "wrap_mode=1\nwrap_w=53\nbg_color=16\ntab_stop=4\nkio_font_size=0\n"
+    "kio_cpu_clock=500\ntransparent=1\nmove_on_text=1\nutf8_text=0\ncompletion=3\ndictionary=0\n";
 
 TEST_F(Settings, Defaults)
 {
@@ -83,6 +84,8 @@ TEST_F(Settings, Defaults)
     EXPECT_EQ(s.wrap_mode, 1);
     EXPECT_EQ(s.move_on_text, 1);
     EXPECT_EQ(s.utf8_text, 0);
+    EXPECT_EQ(s.completion, 3);
+    EXPECT_EQ(s.dictionary, 0);
     EXPECT_EQ(std::string(text_dir), dir + "/txt/");
 }
 
@@ -214,7 +217,7 @@ TEST_F(Settings, WriteThenReadRoundTrip)
     EXPECT_EQ(file_read(cfg()), std::string(default_lines) + "kio_txtdir=" + dir + "/txt/\n");
     EXPECT_EQ(stray_files(), 0);
 
-    active_settings = {123, 5, 0, 0, 1, 8, 3, 12, 30, 12, 25, 0, 0, 1};
+    active_settings = {123, 5, 0, 0, 1, 8, 3, 12, 30, 12, 25, 0, 0, 1, 5, 2};
     std::snprintf(text_dir, sizeof text_dir, "%s", dir.c_str());
     ASSERT_EQ(config_write(), 0);
     settings_record written = active_settings;

@@ -32,6 +32,10 @@ std::string stage_program_dir(const char* tag)
     for (const char* f : files)
         copy_tree(stage + "/" + f, dir + "/" + f);
     copy_tree(stage + "/graphics", dir + "/graphics");
+    // The English dictionary, as the program folder holds it: word completion
+    // is on by default.
+    mkdir((dir + "/dict").c_str(), 0755);
+    copy_tree(stage + "/dict/en.dic", dir + "/dict/en.dic");
     mkdir((dir + "/txt").c_str(), 0755);
     return dir;
 }
@@ -91,6 +95,8 @@ static void keep_run(const std::string& dir, const replay_result& r)
         if (file_read(to + "/" + f) == file_read(stage + "/" + f))
             std::remove((to + "/" + f).c_str());
     run_rm(to + "/graphics"); // skins are the test's input, not the replay's output
+    if (file_read(to + "/dict/en.dic") == file_read(stage + "/dict/en.dic"))
+        std::remove((to + "/dict/en.dic").c_str());
     file_write(to + "/.stdout", r.out);
     file_write(to + "/.stderr", r.err);
     file_write(to + "/.status", std::to_string(r.status) + "\n");

@@ -9,6 +9,7 @@
 #include "editor/command.h"
 #include "keyboard/layout.h"
 #include "keyboard/skin.h"
+#include "keyboard/skin_colours.h"
 #include "util/latin1.h"
 
 #include <cstring>
@@ -22,14 +23,18 @@ const int SMALL_FONT = 0;      // 6x10: ASCII and Latin-1
 
 // One colour scheme for all modes: dark keys, light characters, editing
 // codes in amber, the pointed key lit up.
-const rgba BOARD = {16, 20, 28, 255};      // behind and between the keys
-const rgba KEY = {44, 52, 68, 255};        // key cap
-const rgba KEY_EDGE = {78, 90, 114, 255};  // key cap outline
-const rgba KEY_RIM = {58, 68, 88, 255};    // upper rim of a key cap
-const rgba INK = {240, 244, 250, 255};     // characters
-const rgba CODE_INK = {255, 196, 80, 255}; // editing codes (DEL, ENT ...)
-const rgba SHADOW = {0, 0, 0, 255};        // shadow under the lit key
-const rgba LIT = {255, 208, 96, 255};      // highlight cap
+rgba opaque(osk_colour c)
+{
+    return {c.r, c.g, c.b, 255};
+}
+const rgba BOARD = opaque(OSK_BOARD_COLOUR);   // behind and between the keys
+const rgba KEY = opaque(OSK_KEY_COLOUR);       // key cap
+const rgba KEY_EDGE = opaque(OSK_EDGE_COLOUR); // key cap outline
+const rgba KEY_RIM = {58, 68, 88, 255};        // upper rim of a key cap
+const rgba INK = opaque(OSK_INK_COLOUR);       // characters
+const rgba CODE_INK = {255, 196, 80, 255};     // editing codes (DEL, ENT ...)
+const rgba SHADOW = {0, 0, 0, 255};            // shadow under the lit key
+const rgba LIT = {255, 208, 96, 255};          // highlight cap
 const rgba LIT_EDGE = {255, 248, 224, 255};
 const rgba LIT_INK = {20, 22, 30, 255}; // characters on the highlight
 
