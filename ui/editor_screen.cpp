@@ -15,6 +15,7 @@
 #include "editor/lines.h"
 #include "editor/recovery.h"
 #include "editor/search.h"
+#include "editor/text_file.h"
 #include "editor/wrap.h"
 #include "input/pad.h"
 #include "keyboard/layout.h"
