@@ -160,14 +160,14 @@ int word_bar_update(int keyboard_shown)
     // under the bar (the text does not move for it).
     select_font(BAR_FONT);
     int h = bar.rows * font_height;
-    bar.y = osk_y + OSK_SIZE + 1;
+    bar.y = osk_y + OSK_SIZE;
     if (bar.y + h > SCREEN_H)
         bar.y = SCREEN_H - h;
     select_font(active_settings.font_size);
     int64_t origin_y = ((int64_t)SCREEN_H - (int64_t)active_settings.screen_h * font_height) / 2;
     int64_t top = origin_y + ((int64_t)ed->cur_line - ed->top_line) * font_height;
     if (top + font_height >= bar.y && top < bar.y + h)
-        bar.y = osk_y - h - 1;
+        bar.y = osk_y - h;
     return 0;
 }
 
