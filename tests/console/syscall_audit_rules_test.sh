@@ -78,7 +78,7 @@ while read -r verdict rest; do
     why="status $status, not 1"
   elif ! grep -qF -- "$message" <<< "$out"; then
     why="no message: $message"
-  elif [[ $line != Unknown* ]] && ! grep -qE "^      [0-9]+ ${message%% *}\(" <<< "$out"; then
+  elif [[ $line != Unknown* ]] && ! grep -qE "^      in [^:]*: [0-9]+ ${message%% *}\(" <<< "$out"; then
     why="the trace line is not shown"
   fi
   if [ -n "$why" ]; then
