@@ -2,7 +2,8 @@
 // document (typing, new lines, deletes, undo and redo, big pastes that make
 // the journal be written afresh, renames) on a virtual clock, pausing now and
 // then so the journal syncs, and notes each sync in a log; it is killed
-// (SIGKILL) at a random moment, 250 times. After each kill the journal must
+// (SIGKILL) at a random moment, 250 times (every other one after a fresh
+// journal was written). After each kill the journal must
 // give the document (lines, soft breaks, name, cursor) exactly as it was
 // after some edit no older than the last sync noted, or, before the first
 // sync, there is nothing to recover; never a damaged file or other text.
@@ -209,6 +210,17 @@ kill_outcome check_after_kill(const std::string& dir, unsigned seed)
     return o;
 }
 
+// Waits (at most 20 s) until the child's log notes a fresh journal.
+void wait_for_fresh(const std::string& dir)
+{
+    for (int i = 0; i < 20000; i++) {
+        std::string log = file_read(dir + "/log");
+        if (log.find("fresh") != std::string::npos)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 TEST(JournalKill, EveryKillLeavesAStateTheDocumentHad)
 {
     int recovered = 0, nothing = 0, damaged = 0, wrong = 0, newer = 0, during_fresh = 0, renamed = 0;
@@ -221,6 +233,10 @@ TEST(JournalKill, EveryKillLeavesAStateTheDocumentHad)
         if (pid == 0)
             child_run(dir, seed);
         ASSERT_GT(pid, 0);
+        // Every other kill comes once a journal has been written afresh, so
+        // those moments are covered however fast the child runs.
+        if (k % 2 == 1)
+            wait_for_fresh(dir);
         std::this_thread::sleep_for(std::chrono::milliseconds(5 + pick() % 200));
         kill(pid, SIGKILL);
         int status = 0;
@@ -253,7 +269,7 @@ TEST(JournalKill, EveryKillLeavesAStateTheDocumentHad)
     EXPECT_EQ(damaged, 0);
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(recovered, KILLS / 2);
-    EXPECT_GT(during_fresh, 0) << "some kills came after a journal was written afresh";
+    EXPECT_GE(during_fresh, KILLS / 2) << "kills after a journal was written afresh";
 }
 
 } // namespace
