@@ -30,7 +30,9 @@ TEST(Dictgen, ConvertsAModelToASortedDictionary)
 {
     std::string dir = tmp_dir_make("dictgen");
     // Counts before words; the bigrams after the unigrams are not words of
-    // it. "The" and "the" are one word; the UTF-8 é and ü become Latin-1;
+    // it. "The" and "the" are one word, written as the more frequent; so are
+    // "World" and "world", written with fewer capitals as it is at least
+    // half as frequent, but not "us" beside "US"; the UTF-8 é and ü become Latin-1;
     // a Greek word, a number, a tag and a word with a dot are dropped.
     ASSERT_TRUE(file_write(dir + "/m.lm", "\n\\data\\\nngram 1=9\n\n\\1-grams:\n"
                                           "1 <unk>\n"
@@ -40,19 +42,25 @@ TEST(Dictgen, ConvertsAModelToASortedDictionary)
                                           "20 \xce\xb1\xce\xb2\n"
                                           "5 M\xc3\xbcller\n"
                                           "40 don't\n"
+                                          "70 World\n"
+                                          "50 world\n"
+                                          "90 US\n"
+                                          "20 us\n"
                                           "7 1999\n"
                                           "3 e.g\n"
                                           "5 zebra\n"
                                           "\n\\2-grams:\n9 of the\n\\end\\\n"));
     ASSERT_EQ(run_dictgen(dir + "/m.lm", dir + "/m.dic"), 0);
     ASSERT_EQ(dict_load((dir + "/m.dic").c_str()), 0);
-    ASSERT_EQ(dict_count(), 5);
+    ASSERT_EQ(dict_count(), 7);
     // Ten classes a doubling above the least frequent word's 1.
     EXPECT_EQ(record(0), "11:caf\xe9");
     EXPECT_EQ(record(1), "31:don't");
     EXPECT_EQ(record(2), "1:M\xfcller");
     EXPECT_EQ(record(3), "51:the");
-    EXPECT_EQ(record(4), "1:zebra");
+    EXPECT_EQ(record(4), "44:US");
+    EXPECT_EQ(record(5), "46:world");
+    EXPECT_EQ(record(6), "1:zebra");
 
     EXPECT_EQ(run_dictgen(dir + "/missing.lm", dir + "/x.dic"), 1);
     ASSERT_TRUE(file_write(dir + "/empty.lm", "\\1-grams:\n1 <s>\n"));

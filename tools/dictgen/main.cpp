@@ -1,9 +1,10 @@
 // dictgen MODEL OUT: converts a word-frequency model (the text form with a
 // "\1-grams:" section of "COUNT WORD" lines, UTF-8) into a dictionary file
 // of the program (words/dictionary.h): the words that are letters of the
-// 8-bit set with inner apostrophes, one record per folded word (the most
-// frequent way of writing it, with the counts of all its ways), sorted, each
-// with its frequency class.
+// 8-bit set with inner apostrophes, one record per folded word (its most
+// frequent way of writing it, or one with fewer capitals at least half as
+// frequent, with the counts of all its ways), sorted, each with its
+// frequency class.
 #include "words/dictionary.h"
 #include "words/word_chars.h"
 
@@ -54,6 +55,14 @@ static bool is_word(const std::string& w)
             return false;
     }
     return true;
+}
+
+static int capitals(const std::string& w)
+{
+    int n = 0;
+    for (char c : w)
+        n += word_is_upper((unsigned char)c);
+    return n;
 }
 
 // Ten classes a doubling of the count above the smallest, in integers so
@@ -123,12 +132,21 @@ int main(int argc, char** argv)
             return a.count > b.count;
         return a.text < b.text;
     });
+    // Within a folded word the ways of writing it come most frequent first;
+    // one with fewer capitals takes its place when it is at least half as
+    // frequent ("world" beside a title's "World", but "US" beside "us").
     std::vector<model_word> merged;
+    long long top = 0;
     for (const model_word& w : words) {
-        if (!merged.empty() && merged.back().key == w.key)
-            merged.back().count += w.count;
-        else
+        if (!merged.empty() && merged.back().key == w.key) {
+            model_word& m = merged.back();
+            if (capitals(w.text) < capitals(m.text) && w.count * 2 >= top)
+                m.text = w.text;
+            m.count += w.count;
+        } else {
             merged.push_back(w);
+            top = w.count;
+        }
     }
     long long smallest = merged[0].count;
     for (const model_word& w : merged)
