@@ -1,12 +1,15 @@
 // Benchmark load_save: text_load then text_save of a generated 100000-line
 // file of about 6 MB, with and without word wrap, against copying the same
 // file with read and write calls and one fsync, in the same directory and
-// the same run. Also the resident memory a load adds, against the file size.
-// Run by hand; the ratios are the last lines printed.
+// the same run; the same text as UTF-8 (its accents two bytes each, with
+// curly quotes, dashes and euro signs of three), loaded and saved against
+// the 8-bit file. Also the resident memory a load adds, against the file
+// size. Run by hand; the ratios are the last lines printed.
 #include "editor/document.h"
 #include "editor/lines.h"
 #include "editor/text_file.h"
 #include "settings/settings.h"
+#include "util/text_form.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,16 +31,19 @@ const int FILE_LINES = 100000;
 // so a 100000-line file only fits in wrap mode when every line is one piece.
 const int BENCH_WRAP_W = 140;
 
-std::string bench_dir;   // working directory of the run
-std::string source_path; // the generated file
-size_t source_size;      // its size in bytes
+// The two files of the run: the text as 8-bit bytes and as UTF-8.
+enum { FORM_8BIT, FORM_UTF8, FORMS };
+
+std::string bench_dir;          // working directory of the run
+std::string source_path[FORMS]; // the generated files
+size_t source_size[FORMS];      // their sizes in bytes
 
 // Mean wall time per iteration of each measurement, in seconds.
 struct timing {
     double total; // seconds summed over iterations
     long runs;    // iterations
 };
-timing copy_time, load_save_time[2], load_time[2], save_time[2];
+timing copy_time[FORMS], load_save_time[FORMS][2], load_time[FORMS][2], save_time[FORMS][2];
 
 double now_s()
 {
@@ -45,7 +51,8 @@ double now_s()
 }
 
 // Mixed line lengths (a tenth empty, the rest up to 136 bytes), words of
-// ASCII and Latin-1 letters, some tabs: about 60 bytes a line.
+// ASCII and Latin-1 letters, some tabs, now and then a curly quote, a dash
+// or a euro sign: about 60 bytes a line.
 std::string generate()
 {
     std::mt19937 rng(12345);
@@ -59,6 +66,11 @@ std::string generate()
             for (int k = 0; k < word && len < target; k++, len++) {
                 unsigned r = rng() % 40;
                 text += r < 26 ? (char)('a' + r) : r < 34 ? (char)('A' + r - 26) : (char)(0xC0 + rng() % 64);
+            }
+            if (len < target && rng() % 16 == 0) {
+                static const char marks[] = "\x93\x94\x96\x97\x80";
+                text += marks[rng() % 5];
+                len++;
             }
             if (len < target) {
                 text += rng() % 8 == 0 ? '\t' : ' ';
@@ -87,14 +99,25 @@ void settings_for(int wrap_mode)
     active_settings.expand_tab = 0;
 }
 
+// The same text as UTF-8.
+std::string as_utf8(const std::string& bytes)
+{
+    std::string out(bytes.size() * 3, '\0');
+    size_t taken = 0;
+    out.resize(form_encode((const unsigned char*)bytes.data(), bytes.size(), (unsigned char*)&out[0],
+                           out.size(), &taken));
+    return out;
+}
+
 // The baseline: the file copied with read and write calls and one fsync.
 void BM_copy(benchmark::State& state)
 {
     static char buffer[1 << 16];
+    int form = (int)state.range(0);
     std::string target = bench_dir + "/copy.txt";
     for (auto _ : state) {
         double t0 = now_s();
-        int in = open(source_path.c_str(), O_RDONLY);
+        int in = open(source_path[form].c_str(), O_RDONLY);
         int out = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         if (in < 0 || out < 0) {
             state.SkipWithError("cannot open the copy's files");
@@ -109,20 +132,21 @@ void BM_copy(benchmark::State& state)
         fsync(out);
         close(out);
         close(in);
-        copy_time.total += now_s() - t0;
-        copy_time.runs++;
+        copy_time[form].total += now_s() - t0;
+        copy_time[form].runs++;
     }
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)source_size);
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)source_size[form]);
 }
 
 void BM_load_save(benchmark::State& state)
 {
-    int wrap = (int)state.range(0);
+    int form = (int)state.range(0);
+    int wrap = (int)state.range(1);
     settings_for(wrap);
     std::string target = bench_dir + "/saved.txt";
     for (auto _ : state) {
         double t0 = now_s();
-        if (text_load(source_path.c_str()) != 0) {
+        if (text_load(source_path[form].c_str()) != 0) {
             state.SkipWithError("text_load failed");
             break;
         }
@@ -133,21 +157,29 @@ void BM_load_save(benchmark::State& state)
             break;
         }
         double t2 = now_s();
-        load_time[wrap].total += t1 - t0;
-        save_time[wrap].total += t2 - t1;
-        load_save_time[wrap].total += t2 - t0;
-        load_time[wrap].runs++;
-        save_time[wrap].runs++;
-        load_save_time[wrap].runs++;
+        load_time[form][wrap].total += t1 - t0;
+        save_time[form][wrap].total += t2 - t1;
+        load_save_time[form][wrap].total += t2 - t0;
+        load_time[form][wrap].runs++;
+        save_time[form][wrap].runs++;
+        load_save_time[form][wrap].runs++;
     }
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)source_size);
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)source_size[form]);
 }
 
-BENCHMARK(BM_copy)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_copy)
+    ->Arg(FORM_8BIT)
+    ->Arg(FORM_UTF8)
+    ->ArgName("utf8")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(BM_load_save)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("wrap_mode")
+    ->Args({FORM_8BIT, 0})
+    ->Args({FORM_8BIT, 1})
+    ->Args({FORM_UTF8, 0})
+    ->Args({FORM_UTF8, 1})
+    ->ArgNames({"utf8", "wrap_mode"})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
@@ -190,7 +222,7 @@ growth memory_growth(int wrap_mode)
         long rss0, peak0, rss1, peak1;
         memory_kb(rss0, peak0);
         growth r = {-1, -1};
-        if (text_load(source_path.c_str()) == 0) {
+        if (text_load(source_path[FORM_8BIT].c_str()) == 0) {
             memory_kb(rss1, peak1);
             r.after_kb = rss1 - rss0;
             r.peak_kb = peak1 - rss0;
@@ -215,7 +247,7 @@ double mean_ms(const timing& t)
 
 void remove_dir()
 {
-    const char* const names[] = {"/source.txt", "/copy.txt", "/saved.txt"};
+    const char* const names[] = {"/source.txt", "/source-utf8.txt", "/copy.txt", "/saved.txt"};
     for (const char* name : names)
         std::remove((bench_dir + name).c_str());
     rmdir(bench_dir.c_str());
@@ -246,16 +278,21 @@ int main(int argc, char** argv)
         return 1;
     }
     bench_dir = dir_name.data();
-    source_path = bench_dir + "/source.txt";
-    std::string text = generate();
-    source_size = text.size();
-    if (!write_file(source_path, text)) {
-        std::perror(source_path.c_str());
-        remove_dir();
-        return 1;
+    source_path[FORM_8BIT] = bench_dir + "/source.txt";
+    source_path[FORM_UTF8] = bench_dir + "/source-utf8.txt";
+    std::string text[FORMS];
+    text[FORM_8BIT] = generate();
+    text[FORM_UTF8] = as_utf8(text[FORM_8BIT]);
+    for (int form = 0; form < FORMS; form++) {
+        source_size[form] = text[form].size();
+        if (!write_file(source_path[form], text[form])) {
+            std::perror(source_path[form].c_str());
+            remove_dir();
+            return 1;
+        }
+        text[form].clear();
+        text[form].shrink_to_fit();
     }
-    text.clear();
-    text.shrink_to_fit();
 
     settings_zero();
     settings_defaults();
@@ -268,27 +305,50 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     remove_dir();
 
-    double mb = (double)source_size / (1024.0 * 1024.0);
-    double copy_ms = mean_ms(copy_time);
+    const size_t size8 = source_size[FORM_8BIT];
+    double mb = (double)size8 / (1024.0 * 1024.0);
+    double copy_ms = mean_ms(copy_time[FORM_8BIT]);
     std::printf("\nload_save: %d lines, %.2f MB, wrap_w %d for wrap_mode 1\n", FILE_LINES, mb, BENCH_WRAP_W);
     std::printf("copy (read/write, one fsync): %.1f ms\n", copy_ms);
     for (int wrap = 0; wrap <= 1; wrap++)
-        std::printf("wrap_mode %d: load %.1f ms + save %.1f ms = %.1f ms\n", wrap, mean_ms(load_time[wrap]),
-                    mean_ms(save_time[wrap]), mean_ms(load_save_time[wrap]));
-    double limit_kb = 2.5 * (double)source_size / 1024.0 + 2048.0;
+        std::printf("wrap_mode %d: load %.1f ms + save %.1f ms = %.1f ms\n", wrap,
+                    mean_ms(load_time[FORM_8BIT][wrap]), mean_ms(save_time[FORM_8BIT][wrap]),
+                    mean_ms(load_save_time[FORM_8BIT][wrap]));
+    double mb8 = (double)source_size[FORM_UTF8] / (1024.0 * 1024.0);
+    double copy8_ms = mean_ms(copy_time[FORM_UTF8]);
+    std::printf("UTF-8 file: %.2f MB; copy (read/write, one fsync): %.1f ms\n", mb8, copy8_ms);
+    double utf8_ratio[2];
+    for (int wrap = 0; wrap <= 1; wrap++) {
+        double both = mean_ms(load_save_time[FORM_UTF8][wrap]);
+        double base = mean_ms(load_save_time[FORM_8BIT][wrap]);
+        utf8_ratio[wrap] = base > 0 ? both / base : 0.0;
+        std::printf(
+            "UTF-8 wrap_mode %d: load %.1f ms (%.2f x 8-bit) + save %.1f ms (%.2f x 8-bit) = %.1f ms; "
+            "%.2f x the UTF-8 copy; %.2f x the 8-bit load and save (target <= 1.25)\n",
+            wrap, mean_ms(load_time[FORM_UTF8][wrap]),
+            mean_ms(load_time[FORM_8BIT][wrap]) > 0
+                ? mean_ms(load_time[FORM_UTF8][wrap]) / mean_ms(load_time[FORM_8BIT][wrap])
+                : 0.0,
+            mean_ms(save_time[FORM_UTF8][wrap]),
+            mean_ms(save_time[FORM_8BIT][wrap]) > 0
+                ? mean_ms(save_time[FORM_UTF8][wrap]) / mean_ms(save_time[FORM_8BIT][wrap])
+                : 0.0,
+            both, copy8_ms > 0 ? both / copy8_ms : 0.0, utf8_ratio[wrap]);
+    }
+    double limit_kb = 2.5 * (double)size8 / 1024.0 + 2048.0;
     for (int wrap = 0; wrap <= 1; wrap++)
         std::printf("memory wrap_mode %d: resident +%.2f MB after load (peak +%.2f MB) = %.2f x file size; "
                     "limit 2.5 x file + 2 MB = %.2f MB; ratio to limit %.2f (target <= 1)\n",
                     wrap, (double)mem[wrap].after_kb / 1024.0, (double)mem[wrap].peak_kb / 1024.0,
-                    (double)mem[wrap].after_kb * 1024.0 / (double)source_size, limit_kb / 1024.0,
+                    (double)mem[wrap].after_kb * 1024.0 / (double)size8, limit_kb / 1024.0,
                     (double)mem[wrap].after_kb / limit_kb);
-    double ratio0 = copy_ms > 0 ? mean_ms(load_save_time[0]) / copy_ms : 0.0;
-    double ratio1 = copy_ms > 0 ? mean_ms(load_save_time[1]) / copy_ms : 0.0;
+    double ratio0 = copy_ms > 0 ? mean_ms(load_save_time[FORM_8BIT][0]) / copy_ms : 0.0;
+    double ratio1 = copy_ms > 0 ? mean_ms(load_save_time[FORM_8BIT][1]) / copy_ms : 0.0;
     std::printf("ratio wrap_mode 0: %.2f (target <= 4)\n", ratio0);
     std::printf("ratio wrap_mode 1: %.2f (target <= 8)\n", ratio1);
     std::printf("load_save ratios: wrap_mode 0 %.2f (<= 4), wrap_mode 1 %.2f (<= 8), memory %.2f x file size "
-                "(<= 2.5 x + 2 MB: %.2f of the limit)\n",
-                ratio0, ratio1, (double)mem[0].after_kb * 1024.0 / (double)source_size,
-                (double)mem[0].after_kb / limit_kb);
+                "(<= 2.5 x + 2 MB: %.2f of the limit), UTF-8 %.2f / %.2f x 8-bit (<= 1.25)\n",
+                ratio0, ratio1, (double)mem[0].after_kb * 1024.0 / (double)size8,
+                (double)mem[0].after_kb / limit_kb, utf8_ratio[0], utf8_ratio[1]);
     return 0;
 }

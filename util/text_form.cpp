@@ -21,42 +21,120 @@ static const uint16_t HIGH_CODES[32] = {
 
 static const uint64_t HIGH_BITS = 0x8080808080808080ull;
 
+// How many of the eight bytes of x, in memory order, are ASCII before the
+// first that is not.
+static inline size_t ascii_prefix(uint64_t x)
+{
+    uint64_t high = x & HIGH_BITS;
+    if (!high)
+        return 8;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return (size_t)__builtin_clzll(high) / 8;
+#else
+    return (size_t)__builtin_ctzll(high) / 8;
+#endif
+}
+
 uint32_t form_code_of(unsigned char byte)
 {
     return byte >= 0x80 && byte <= 0x9F ? HIGH_CODES[byte - 0x80] : byte;
+}
+
+// The bytes of U+2000 .. U+203F (quotes, dashes, daggers, the ellipsis),
+// 0 for none: UTF-8 text from a PC is full of them.
+static unsigned char punctuation[64];
+static bool punctuation_ready = false;
+
+static void punctuation_make()
+{
+    for (int i = 0; i < 32; i++)
+        if (HIGH_CODES[i] >= 0x2000 && HIGH_CODES[i] < 0x2040)
+            punctuation[HIGH_CODES[i] - 0x2000] = (unsigned char)(0x80 + i);
+    punctuation_ready = true;
 }
 
 int form_byte_of(uint32_t code)
 {
     if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
         return (int)code;
+    if (code >= 0x2000 && code < 0x2040) {
+        if (!punctuation_ready)
+            punctuation_make();
+        return punctuation[code - 0x2000] ? punctuation[code - 0x2000] : -1;
+    }
     for (int i = 0; i < 32; i++)
         if (HIGH_CODES[i] == code)
             return 0x80 + i;
     return -1;
 }
 
+// Every byte's UTF-8 encoding, made once: saving a document goes through it.
+static struct {
+    bool ready;
+    unsigned char len[256];    // bytes of the encoding
+    unsigned char seq[256][3]; // the encoding
+} encodings;
+
+static void encodings_make()
+{
+    for (int b = 0; b < 256; b++) {
+        uint32_t c = b >= 0x80 && b <= 0x9F ? HIGH_CODES[b - 0x80] : (uint32_t)b;
+        unsigned char* out = encodings.seq[b];
+        if (c < 0x80) {
+            out[0] = (unsigned char)c;
+            encodings.len[b] = 1;
+        } else if (c < 0x800) {
+            out[0] = (unsigned char)(0xC0 | (c >> 6));
+            out[1] = (unsigned char)(0x80 | (c & 0x3F));
+            encodings.len[b] = 2;
+        } else {
+            out[0] = (unsigned char)(0xE0 | (c >> 12));
+            out[1] = (unsigned char)(0x80 | ((c >> 6) & 0x3F));
+            out[2] = (unsigned char)(0x80 | (c & 0x3F));
+            encodings.len[b] = 3;
+        }
+    }
+    encodings.ready = true;
+}
+
 int form_encode_char(unsigned char byte, unsigned char* out)
 {
-    uint32_t c = form_code_of(byte);
-    if (c < 0x80) {
-        out[0] = (unsigned char)c;
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = (unsigned char)(0xC0 | (c >> 6));
-        out[1] = (unsigned char)(0x80 | (c & 0x3F));
-        return 2;
-    }
-    out[0] = (unsigned char)(0xE0 | (c >> 12));
-    out[1] = (unsigned char)(0x80 | ((c >> 6) & 0x3F));
-    out[2] = (unsigned char)(0x80 | (c & 0x3F));
-    return 3;
+    if (!encodings.ready)
+        encodings_make();
+    std::memcpy(out, encodings.seq[byte], 3);
+    return encodings.len[byte];
 }
 
 size_t form_encode(const unsigned char* s, size_t n, unsigned char* out, size_t room, size_t* taken)
 {
+    if (!encodings.ready)
+        encodings_make();
     size_t i = 0, o = 0;
+    if (room / 3 >= n) {
+        // Room for the longest encoding of all of it: no checks on the way.
+        while (i < n) {
+            uint64_t x;
+            if (i + 8 <= n) {
+                // Eight bytes go over; as many count as are ASCII.
+                std::memcpy(&x, s + i, 8);
+                std::memcpy(out + o, &x, 8);
+                size_t k = ascii_prefix(x);
+                i += k;
+                o += k;
+                if (k == 8)
+                    continue;
+            }
+            unsigned char c = s[i++];
+            if (c < 0x80) {
+                out[o++] = c;
+            } else {
+                std::memcpy(out + o, encodings.seq[c], 3);
+                o += encodings.len[c];
+            }
+        }
+        *taken = n;
+        return o;
+    }
     while (i < n) {
         // A run of ASCII goes over as it is.
         size_t run = i;
@@ -74,13 +152,17 @@ size_t form_encode(const unsigned char* s, size_t n, unsigned char* out, size_t 
         i = run;
         if (i == n || s[i] < 0x80)
             break; // done, or out is full
-        unsigned char seq[3];
-        int len = form_encode_char(s[i], seq);
-        if (o + (size_t)len > room)
-            break;
-        std::memcpy(out + o, seq, (size_t)len);
-        o += (size_t)len;
-        i++;
+        // The bytes of the set beyond ASCII, one after another.
+        while (i < n && s[i] >= 0x80) {
+            size_t len = encodings.len[s[i]];
+            if (o + len > room)
+                break;
+            std::memcpy(out + o, encodings.seq[s[i]], 3 < room - o ? 3 : room - o);
+            o += len;
+            i++;
+        }
+        if (i < n && s[i] >= 0x80)
+            break; // out is full
     }
     *taken = i;
     return o;
@@ -245,21 +327,51 @@ size_t form_decode(form_decoder& d, const unsigned char* in, size_t n, unsigned 
         if (r != 1)
             return fall_back(d, state_at_start, held, held_len, in, n, out, r < 0);
     }
+    int latin1 = 0; // a character was decoded on a quick path
     while (i < n) {
-        while (i + 8 <= n) {
-            uint64_t x;
+        uint64_t x;
+        if (i + 8 <= n) {
+            // Eight bytes go over (out never runs ahead of in); as many
+            // count as are ASCII.
             std::memcpy(&x, in + i, 8);
-            if (x & HIGH_BITS)
-                break;
             std::memcpy(out + o, &x, 8);
-            i += 8;
-            o += 8;
+            size_t k = ascii_prefix(x);
+            i += k;
+            o += k;
+            if (k == 8)
+                continue;
         }
-        while (i < n && in[i] < 0x80)
-            out[o++] = in[i++];
-        if (i == n)
-            break;
-        int len = sequence_length(in[i]);
+        const unsigned char c = in[i];
+        if (c < 0x80) {
+            out[o++] = c;
+            i++;
+            continue;
+        }
+        // Latin-1 letters (C2 A0 .. C3 BF), the most of a PC's UTF-8, at once.
+        if ((c & 0xFE) == 0xC2 && i + 1 < n) {
+            const unsigned char c2 = in[i + 1];
+            if ((c2 & 0xC0) == 0x80 && (c == 0xC3 || c2 >= 0xA0)) {
+                out[o++] = (unsigned char)((c & 0x1F) << 6 | (c2 & 0x3F));
+                latin1 = 1;
+                i += 2;
+                continue;
+            }
+        }
+        // The quotes and dashes (E2 80 xx) likewise.
+        if (c == 0xE2 && i + 2 < n && in[i + 1] == 0x80 && (in[i + 2] & 0xC0) == 0x80) {
+            if (!punctuation_ready)
+                punctuation_make();
+            unsigned char b = punctuation[in[i + 2] & 0x3F];
+            if (b) {
+                out[o++] = b;
+                latin1 = 1;
+                i += 3;
+                continue;
+            }
+        }
+        if (latin1)
+            d.state = FORM_SCAN_UTF8;
+        int len = sequence_length(c);
         if (len == 0)
             return fall_back(d, state_at_start, held, held_len, in, n, out, 0);
         if (i + (size_t)len > n) {
@@ -275,6 +387,8 @@ size_t form_decode(form_decoder& d, const unsigned char* in, size_t n, unsigned 
             return fall_back(d, state_at_start, held, held_len, in, n, out, r < 0);
         i += (size_t)len;
     }
+    if (latin1)
+        d.state = FORM_SCAN_UTF8;
     return o;
 }
 

@@ -86,6 +86,7 @@ const decode_case DECODE_CASES[] = {
     {"Windows-1252 bytes", "\x93quoted\x94 \x80", FORM_SCAN_8BIT, 0, "\x93quoted\x94 \x80", 0},
     {"Greek after accents", "\xC3\xA9t\xC3\xA9 \xCE\xB1\n", FORM_SCAN_8BIT, 0, "\xC3\xA9t\xC3\xA9 \xCE\xB1\n",
      1},
+    {"a dash the set lacks", "\xC3\xA9\xE2\x80\x90", FORM_SCAN_8BIT, 0, "\xC3\xA9\xE2\x80\x90", 1},
     {"emoji", "ok \xF0\x9F\x98\x80", FORM_SCAN_8BIT, 0, "ok \xF0\x9F\x98\x80", 1},
     {"U+0080 has no byte: 0x80 is the euro", "\xC3\xA9\xC2\x80", FORM_SCAN_8BIT, 0, "\xC3\xA9\xC2\x80", 1},
     {"overlong slash", "\xC3\xA9\xC0\xAF", FORM_SCAN_8BIT, 0, "\xC3\xA9\xC0\xAF", 0},
