@@ -623,8 +623,24 @@ struct rec_commit {
 // Reads the records from the header on, up to `upto` bytes (the whole file
 // when 0). With build, each replace is done on the document, which holds the
 // base. Fills c with the last commit. A record cut short at the end of the
-// file (an append the crash interrupted) ends the records; a bad one
-// followed by more bytes is damage.
+// file (an append the crash interrupted), or a last one that does not check,
+// or nothing but zero bytes (the card extended the file but lost what was
+// written) end the records; a bad record followed by more bytes is damage.
+static bool rest_is_zero(uint64_t from)
+{
+    unsigned char buf[512];
+    for (uint64_t at = from; at < rd.size;) {
+        ssize_t got = pread(rd.fd, buf, sizeof buf, (off_t)at);
+        if (got <= 0)
+            return false;
+        for (ssize_t i = 0; i < got; i++)
+            if (buf[i])
+                return false;
+        at += (uint64_t)got;
+    }
+    return true;
+}
+
 static recovery_result records_read(const rec_header& h, int build, uint64_t upto, rec_commit& c)
 {
     int32_t n = h.src.line_count;
@@ -638,8 +654,10 @@ static recovery_result records_read(const rec_header& h, int build, uint64_t upt
         uint32_t len = get32(b);
         uint8_t type = b[8];
         bool past_end = (uint64_t)start + REC_FRAME + len > rd.size;
-        if (get32(b + 4) != ~len || len > (uint32_t)RECORD_MAX || past_end)
-            return c.end && past_end && get32(b + 4) == ~len ? RECOVERY_OK : RECOVERY_DAMAGED;
+        if (get32(b + 4) != ~len || len > (uint32_t)RECORD_MAX || past_end) {
+            bool torn = (past_end && get32(b + 4) == ~len) || rest_is_zero(start);
+            return c.end && torn ? RECOVERY_OK : RECOVERY_DAMAGED;
+        }
         if (rd_get(b + REC_HEAD, len + 4))
             return RECOVERY_DAMAGED;
         bool last = start + REC_FRAME + len == rd.size;
@@ -700,7 +718,7 @@ static recovery_result records_read(const rec_header& h, int build, uint64_t upt
             ok = false;
         }
         if (!ok)
-            return c.end && last ? RECOVERY_OK : RECOVERY_DAMAGED;
+            return c.end && (last || rest_is_zero(start)) ? RECOVERY_OK : RECOVERY_DAMAGED;
     }
     return c.end ? RECOVERY_OK : RECOVERY_DAMAGED;
 }

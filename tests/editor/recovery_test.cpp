@@ -263,6 +263,14 @@ TEST_F(RecoveryTest, ACutOrDamagedJournalGivesACommittedStateOrIsRefused)
         expect_state(j.states[size_t(whole)], "cut at " + std::to_string(n));
         recovery_remove();
     }
+    // Zero bytes after the last commit: the card grew the file but lost what
+    // was written there.
+    for (size_t zeros : {size_t(3), size_t(4096)}) {
+        ASSERT_TRUE(file_write(cut, j.bytes + std::string(zeros, '\0')));
+        ASSERT_EQ(recovery_load(cut.c_str()), RECOVERY_OK) << zeros << " zero bytes";
+        expect_state(j.states.back(), std::to_string(zeros) + " zero bytes");
+        recovery_remove();
+    }
     for (size_t i = 0; i < j.bytes.size(); i++) {
         std::string b = j.bytes;
         b[i] = char(b[i] ^ 0x10);
