@@ -1,15 +1,11 @@
 // Completion of the word being typed: the candidates of the dictionary and
 // of the document's and personal words, ranked, with the case the typing
-// asks for. Ranking, ties and case are all defined here.
+// asks for. Ranking (on the scores of words/complete_score), ties and case
+// are defined here.
 #pragma once
+#include "words/complete_score.h"
 
 const int COMPLETE_MAX = 5; // suggestions asked for at most
-
-// Score of a word from each source; the higher the better. A dictionary
-// word's is its frequency class (1..255, ten classes a doubling).
-const int COMPLETE_DOC_BASE = 120; // a document word seen once
-const int COMPLETE_DOC_STEP = 10;  // and ten more each time its count doubles
-const int COMPLETE_PERSONAL = 150; // a word of the personal word file
 
 // One suggestion.
 struct complete_item {
@@ -18,9 +14,6 @@ struct complete_item {
     int score;              // its rank's score
 };
 
-// A doc_words entry's score: the best of its dictionary class, its count's
-// and the personal word's.
-int complete_doc_score(int count, int personal, int dict_class);
 // 1 when a ranks before b: higher score, then the shorter word, then the
 // folded form's byte order, then the bytes' own.
 int complete_before(const complete_item& a, const complete_item& b);

@@ -3,7 +3,7 @@
 #include "words/doc_words.h"
 
 #include "util/file_read.h"
-#include "words/complete.h"
+#include "words/complete_score.h"
 #include "words/dictionary.h"
 #include "words/word_chars.h"
 
