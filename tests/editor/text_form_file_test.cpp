@@ -72,6 +72,19 @@ std::string late_outsider(const std::string& tail)
     return s + tail;
 }
 
+// Short ASCII lines, then a line of accents that runs on past the first
+// read, and a character the set lacks in the second read: the line being
+// built when the file turns out 8-bit is given back too.
+std::string outsider_in_a_cut_line()
+{
+    std::string s;
+    for (int i = 0; i < 30000; i++)
+        s += "x\n";
+    for (int i = 0; i < 15000; i++)
+        s += "\xC3\xA9";
+    return s + "\xF0\x9F\x98\x80\n";
+}
+
 struct round_trip {
     const char* name;
     std::string bytes; // the file
@@ -108,6 +121,8 @@ const round_trip ROUND_TRIPS[] = {
      "Caf\xC3\xA9 cr\xC3\xA8me \xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\x94 \xE2\x82\xAC"
      "5 and a long line to wrap",
      TEXT_LOAD_NOT_8BIT, late_outsider("\xF0\x9F\x98\x80\n")},
+    {"an outsider in a line cut by a read", outsider_in_a_cut_line(), 0, "x", TEXT_LOAD_NOT_8BIT,
+     outsider_in_a_cut_line()},
     {"broken after many reads, with a byte-order mark", "\xEF\xBB\xBF" + late_outsider("\xE9\n"), 0,
      "\xEF\xBB\xBF"
      "Caf\xC3\xA9 cr\xC3\xA8me \xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\x94 \xE2\x82\xAC"
