@@ -24,7 +24,8 @@
 
 // With 64-bit file offsets and 32-bit time_t (the console build's flags),
 // the C library's struct stat is the ARM kernel's struct stat64.
-static_assert(sizeof(struct stat) == 104 && sizeof(struct stat64) == 104, "struct stat must be the kernel's stat64");
+static_assert(sizeof(struct stat) == 104 && sizeof(struct stat64) == 104,
+              "struct stat must be the kernel's stat64");
 static_assert(sizeof(time_t) == 4, "the console build has a 32-bit time_t");
 
 // The C library's internal status record with 64-bit times, which its own
