@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             int n = complete_lookup(w, plen, i & 1, COMPLETE_MAX, items);
             fuzz_check(n >= 0 && n <= COMPLETE_MAX, "at most the suggestions asked for");
             for (int k = 0; k < n; k++) {
-                fuzz_check(word_has_prefix(items[k].text, items[k].len, w, plen), "a suggestion has the prefix");
+                fuzz_check(word_has_prefix(items[k].text, items[k].len, w, plen),
+                           "a suggestion has the prefix");
                 fuzz_check(items[k].len > plen, "never the typed word itself");
                 fuzz_check(k == 0 || items[k - 1].score >= items[k].score, "best first");
             }
