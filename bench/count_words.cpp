@@ -6,6 +6,9 @@
 //           words, spread over the letters as the dictionary's are);
 //   crowded the same with every word of the table starting with that
 //           letter, which no real document comes near;
+//   pair    the two-letter prefix with the most dictionary words, the table
+//           full as for lookup (the one-letter prefixes' best are worked
+//           out when the dictionary is read, so a pair may scan more);
 //   memory  prints the bytes the dictionary and the table hold.
 // The set-up is not counted. Without valgrind it simply runs once.
 #include "words/complete.h"
@@ -16,10 +19,11 @@
 #include <cstring>
 #include <string>
 
-enum { MEASURE_LOAD, MEASURE_LOOKUP, MEASURE_CROWDED, MEASURE_MEMORY };
+enum { MEASURE_LOAD, MEASURE_LOOKUP, MEASURE_CROWDED, MEASURE_PAIR, MEASURE_MEMORY };
 static int mode;
-static unsigned char prefix[1]; // the worst one-letter prefix
-static int result;              // suggestions found, so the work is not dropped
+static unsigned char prefix[2]; // the prefix looked up
+static int prefix_len = 1;
+static int result; // suggestions found, so the work is not dropped
 
 extern "C" __attribute__((noinline)) void measured_work()
 {
@@ -27,19 +31,19 @@ extern "C" __attribute__((noinline)) void measured_work()
         result = dict_load(IQ_DICT_DIR "/en.dic");
     } else {
         complete_item items[COMPLETE_MAX];
-        result = complete_lookup(prefix, 1, 0, 3, items);
+        result = complete_lookup(prefix, prefix_len, 0, 3, items);
     }
 }
 
 int main(int argc, char** argv)
 {
-    static const char* const modes[] = {"load", "lookup", "crowded", "memory"};
+    static const char* const modes[] = {"load", "lookup", "crowded", "pair", "memory"};
     mode = -1;
-    for (int i = 0; i < 4; i++)
+    for (int i = 0; i < 5; i++)
         if (argc == 2 && std::strcmp(argv[1], modes[i]) == 0)
             mode = i;
     if (mode < 0) {
-        std::fprintf(stderr, "usage: count_words load|lookup|crowded|memory\n");
+        std::fprintf(stderr, "usage: count_words load|lookup|crowded|pair|memory\n");
         return 2;
     }
     if (mode == MEASURE_LOAD) {
@@ -87,7 +91,23 @@ int main(int argc, char** argv)
                     doc_words_memory(), bytes);
         return 0;
     }
+    if (mode == MEASURE_PAIR) {
+        widest = 0;
+        for (int c = 'a'; c <= 'z'; c++)
+            for (int d = 'a'; d <= 'z'; d++) {
+                unsigned char p[2] = {(unsigned char)c, (unsigned char)d};
+                int lo, hi;
+                dict_prefix_range(p, 2, &lo, &hi);
+                if (hi - lo > widest) {
+                    widest = hi - lo;
+                    prefix[0] = p[0];
+                    prefix[1] = p[1];
+                }
+            }
+        prefix_len = 2;
+    }
     measured_work();
-    std::printf("prefix '%c': %d dictionary words, %d suggestions\n", prefix[0], widest, result);
+    std::printf("prefix '%.*s': %d dictionary words, %d suggestions\n", prefix_len, (const char*)prefix,
+                widest, result);
     return result == 3 ? 0 : 1;
 }

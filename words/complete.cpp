@@ -58,14 +58,13 @@ int complete_lookup(const unsigned char* typed, int len, int sentence_start, int
     // best max of the two together are among the best max of each.
     complete_item best[2 * COMPLETE_MAX];
     int found[COMPLETE_MAX];
-    int lo, hi;
-    dict_prefix_range(typed, len, &lo, &hi);
-    int n = dict_best(lo, hi, len, max, found);
+    int n = dict_prefix_best(typed, len, max, found);
     for (int i = 0; i < n; i++) {
         const unsigned char* w = dict_word(found[i], &best[i].len);
         memcpy(best[i].text, w, (size_t)best[i].len);
         best[i].score = dict_class(found[i]);
     }
+    int lo, hi;
     doc_words_prefix_range(typed, len, &lo, &hi);
     int m = doc_words_best(lo, hi, len, max, found);
     for (int i = 0; i < m; i++) {

@@ -19,6 +19,10 @@ static struct {
     uint32_t* offsets;   // each record's class byte, then one past the last record
     int count;           // records
     long long slots;     // entries of offsets
+    // The best COMPLETE_MAX records of every one-letter prefix (the longest
+    // scans), by the folded first byte, found once when the file is read.
+    int first_best[256][DICT_BEST_CACHED];
+    unsigned char first_count[256]; // how many of them there are
 } dict;
 
 void dict_clear()
@@ -30,6 +34,7 @@ void dict_clear()
     dict.size = 0;
     dict.count = 0;
     dict.slots = 0;
+    memset(dict.first_count, 0, sizeof dict.first_count);
 }
 
 // Checks the records and fills the index; 0 when every record is sound.
@@ -88,6 +93,16 @@ static int index_records()
     }
     dict.offsets[n] = (uint32_t)size;
     dict.count = n;
+    // Records are in folded order: each first letter's records are one run.
+    for (int i = 0; i < n;) {
+        unsigned char first = word_table.fold[p[dict.offsets[i] + 1]];
+        int end = i + 1;
+        while (end < n && word_table.fold[p[dict.offsets[end] + 1]] == first)
+            end++;
+        dict.first_count[first] =
+            (unsigned char)dict_best(i, end, 1, DICT_BEST_CACHED, dict.first_best[first]);
+        i = end;
+    }
     return 0;
 }
 
@@ -184,35 +199,48 @@ void dict_prefix_range(const unsigned char* prefix, int len, int* lo, int* hi)
 
 int dict_best(int lo, int hi, int skip_len, int max, int* out)
 {
-    // The kept records' class and length, for the cheap test that turns
-    // nearly every record away.
-    int cls[8];
-    int lens[8];
+    // Each record's rank packed: its class above five bits of WORD_MAX -
+    // length, so a higher key ranks first. Once max are kept, a record whose
+    // key is not above the last kept ranks after it (a later one of the same
+    // class and length comes after in folded order). Every key is above 0.
+    unsigned keys[8];
     if (max > 8)
         max = 8;
     int n = 0;
+    unsigned worst = 0;
     const uint32_t* off = dict.offsets;
     const unsigned char* data = dict.data;
     for (int i = lo; i < hi; i++) {
-        int c = data[off[i]];
         int len = (int)(off[i + 1] - off[i]) - 2;
-        // A later record of the same class and length ranks after those kept.
-        if (n == max && (c < cls[max - 1] || (c == cls[max - 1] && len >= lens[max - 1])))
-            continue;
-        if (len == skip_len)
+        unsigned k = (unsigned)data[off[i]] << 5 | (unsigned)(WORD_MAX - len);
+        if (k <= worst || len == skip_len)
             continue;
         int at = n < max ? n++ : max - 1;
-        while (at > 0 && (c > cls[at - 1] || (c == cls[at - 1] && len < lens[at - 1]))) {
-            cls[at] = cls[at - 1];
-            lens[at] = lens[at - 1];
+        while (at > 0 && k > keys[at - 1]) {
+            keys[at] = keys[at - 1];
             out[at] = out[at - 1];
             at--;
         }
-        cls[at] = c;
-        lens[at] = len;
+        keys[at] = k;
         out[at] = i;
+        if (n == max)
+            worst = keys[max - 1];
     }
     return n;
+}
+
+int dict_prefix_best(const unsigned char* prefix, int len, int max, int* out)
+{
+    if (len == 1 && max <= DICT_BEST_CACHED) {
+        unsigned char first = word_table.fold[prefix[0]];
+        int n = dict.first_count[first] < max ? dict.first_count[first] : max;
+        for (int i = 0; i < n; i++)
+            out[i] = dict.first_best[first][i];
+        return n;
+    }
+    int lo, hi;
+    dict_prefix_range(prefix, len, &lo, &hi);
+    return dict_best(lo, hi, len, max, out);
 }
 
 int dict_find(const unsigned char* word, int len)

@@ -9,6 +9,7 @@
 #pragma once
 
 const long long DICT_MAX_BYTES = 1 << 20; // bigger files are refused
+const int DICT_BEST_CACHED = 5;           // best records kept for each one-letter prefix
 extern const char DICT_MAGIC[8];          // the file's first bytes, 7 of them
 
 // Loads a dictionary file in place of the one loaded. 0 when it was read
@@ -26,6 +27,10 @@ void dict_prefix_range(const unsigned char* prefix, int len, int* lo, int* hi);
 // rank order (complete_before's: higher class, then shorter, then earlier
 // in folded order) into out; their count.
 int dict_best(int lo, int hi, int skip_len, int max, int* out);
+// The best max records whose folded word starts with the folded prefix and
+// is longer (the typed word itself left out), in dict_best's order; their
+// count. One-letter prefixes are answered from what the load worked out.
+int dict_prefix_best(const unsigned char* prefix, int len, int max, int* out);
 // The record of exactly this word (folded), or -1.
 int dict_find(const unsigned char* word, int len);
 // Record i's word (not terminated) and its length.

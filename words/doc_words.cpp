@@ -14,7 +14,10 @@
 static struct {
     doc_word pool[DOC_WORDS_MAX];        // the records, in the order they came
     unsigned short order[DOC_WORDS_MAX]; // pool positions, sorted by folded word
-    int count;                           // records in use
+    // Per pool record, its rank packed for the scans: the score above five
+    // bits of WORD_MAX - length, so a higher key ranks first.
+    unsigned int rank[DOC_WORDS_MAX];
+    int count; // records in use
 } table;
 
 // Brings a record's score up to date after its count or link changed.
@@ -22,6 +25,7 @@ static void rescore(doc_word* d)
 {
     d->score = (unsigned short)complete_doc_score(d->count, d->personal,
                                                   d->dict_index >= 0 ? dict_class(d->dict_index) : 0);
+    table.rank[d - table.pool] = (unsigned)d->score << 5 | (unsigned)(WORD_MAX - d->len);
 }
 
 static int capitals(const unsigned char* w, int len)
@@ -222,29 +226,29 @@ void doc_words_prefix_range(const unsigned char* prefix, int len, int* lo, int* 
 
 int doc_words_best(int lo, int hi, int skip_len, int max, int* out)
 {
-    int score[8];
-    int lens[8];
+    unsigned keys[8];
     if (max > 8)
         max = 8;
     int n = 0;
+    // The last kept key once max are kept: a later word of the same score
+    // and length ranks after it. Every key is above 0.
+    unsigned worst = 0;
+    const unsigned* rank = table.rank;
+    const unsigned short* order = table.order;
     for (int i = lo; i < hi; i++) {
-        const doc_word& d = table.pool[table.order[i]];
-        int s = d.score;
-        int len = d.len;
-        if (n == max && (s < score[max - 1] || (s == score[max - 1] && len >= lens[max - 1])))
-            continue;
-        if (len == skip_len)
+        unsigned k = rank[order[i]];
+        if (k <= worst || WORD_MAX - (int)(k & 31) == skip_len)
             continue;
         int at = n < max ? n++ : max - 1;
-        while (at > 0 && (s > score[at - 1] || (s == score[at - 1] && len < lens[at - 1]))) {
-            score[at] = score[at - 1];
-            lens[at] = lens[at - 1];
+        while (at > 0 && k > keys[at - 1]) {
+            keys[at] = keys[at - 1];
             out[at] = out[at - 1];
             at--;
         }
-        score[at] = s;
-        lens[at] = len;
+        keys[at] = k;
         out[at] = i;
+        if (n == max)
+            worst = keys[max - 1];
     }
     return n;
 }

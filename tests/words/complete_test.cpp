@@ -212,6 +212,39 @@ TEST(WordsDictionary, RefusesDamagedFilesWhole)
     dict_clear();
 }
 
+TEST(WordsDictionary, OneLetterPrefixesAreAnsweredAsLongerOnes)
+{
+    // The best of each first letter are worked out when the file is read:
+    // the same order, the one-letter word itself left out, any case typed.
+    doc_words_clear();
+    ASSERT_EQ(load(dic({{90, "a"},
+                        {50, "able"},
+                        {70, "an"},
+                        {80, "and"},
+                        {70, "as"},
+                        {20, "b"},
+                        {60, "be"},
+                        {40, "\xe0"},
+                        {30, "\xe0la"}})),
+              0);
+    const struct {
+        const char* typed;
+        int max;
+        const char* want;
+    } cases[] = {
+        {"a", 5, "and an as able"},
+        {"a", 2, "and an"},
+        {"A", 3, "And An As"},
+        {"ab", 3, "able"},
+        {"b", 3, "be"},
+        {"\xc0", 3, "\xc0la"},
+        {"c", 3, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(suggest(c.typed, 0, c.max), c.want) << c.typed << " " << c.max;
+    dict_clear();
+}
+
 TEST(WordsTyping, FindsTheWordBeingTyped)
 {
     const struct {
