@@ -28,6 +28,7 @@ bad openat(AT_FDCWD,"/tmp",O_RDWR|O_DIRECTORY|__O_TMPFILE,0600) = 4  =>  openat 
 bad openat(AT_FDCWD,"/tmp/a\nb",O_RDONLY|0x200000) = 4  =>  openat argument 3: O_RDONLY|0x200000 is not taken by Linux 2.6.24: O_PATH (from 2.6.39)
 bad clock_gettime64(20960 wait4(20974,1082127076,0,0,0,0)CLOCK_BOOTTIME,0x407ff188) = 0  =>  clock_gettime64 argument 1 (on 2.6.24 clock_gettime argument 1): CLOCK_BOOTTIME is not taken by Linux 2.6.24: CLOCK_BOOTTIME (from 2.6.39)
 ok  openat(AT_FDCWD,"/a/.replay-stdout",O_WRONLY = |25324\nO_CREAT|O_LARGEFILE|O_TRUNC,0644)6476 wait4(25324,1082126816,0,0,0,0) = 4
+bad openat(AT_FDCWD,"/a",O_WRONLY|O_PATH28595 wait4(28704,1082130752,0,0,0,0)|O_TRUNC,0644) = 4  =>  openat argument 3: O_WRONLY|O_PATH|O_TRUNC is not taken by Linux 2.6.24: O_PATH (from 2.6.39)
 bad wait4(101,1082127092,0,0,0,0)101 openat(AT_FDCWD,"/x",O_PATH) = 3  =>  openat argument 3: O_PATH is not taken by Linux 2.6.24: O_PATH (from 2.6.39)
 ok  fcntl64(5,F_DUPFD_CLOEXEC,10) = 11
 ok  fcntl64(7,F_SETFL,O_RDONLY|O_LARGEFILE|O_NONBLOCK) = 0
