@@ -10,8 +10,10 @@
 #include "input/pad.h"
 #include "platform/sys.h"
 #include "settings/settings.h"
+#include "ui/commands.h"
 #include "ui/editor_screen.h"
 #include "ui/osk_draw.h"
+#include "ui/widgets.h"
 #include "util/temp_clean.h"
 #include "version.h"
 
@@ -149,13 +151,13 @@ static void paths_init()
     temp_clean_dir(text_dir);
 }
 
-// Asked to end (SIGTERM, SIGHUP): the unsaved text goes whole into the
-// recovery file, then the program leaves by the one exit path.
+// Asked to end (SIGTERM, SIGHUP): the recovery file is brought fully up to
+// date, then the program leaves by the one exit path. Only unsaved text is
+// written: with none (at the start-up question, say) the file stays as it is.
 static void quit_on_request()
 {
-    char path[PATH_SIZE];
-    if (doc_modified && recovery_path(path, PATH_SIZE, RECOVERY_NAME) == 0)
-        recovery_write(path);
+    if (doc_modified)
+        recovery_flush();
     app_quit(0);
 }
 
@@ -169,6 +171,10 @@ int app_main(int, char**)
     sys_on_quit_request(quit_on_request);
     pictures_and_keyboard();
     paths_init();
+    // A device file of the program folder that was refused (pad.map,
+    // touch.cal) is told once, over the splash.
+    while (const char* notice = sys_take_notice())
+        msg_box(MSG_X, MSG_Y, notice, nullptr, notice_red(), nullptr);
     editor_loop();
     app_quit(0);
 }

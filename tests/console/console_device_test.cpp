@@ -2,10 +2,10 @@
 // emulator: a FIFO as the pad, a FIFO of input events as the touch screen, a
 // plain 153600-byte file as the framebuffer and a script as the launcher.
 // A replay script is played into the devices in real time; the same script
-// through inkquill-replay gives the expected saved file and frames. A pseudo
-// terminal stands in for the console's virtual terminal: it refuses the
-// switch to graphics mode as any terminal but a virtual one does, and the
-// emulator's system call trace shows both switches.
+// through inkquill-replay gives the expected saved file and frames. A plain
+// file stands in for the console's virtual terminal: it refuses the switch
+// to graphics mode (ENOTTY) as a serial line or a pseudo-terminal does, and
+// the emulator's system call trace shows both switches.
 #include "tests/e2e/shell_support.h"
 
 #include "platform/buttons.h"
@@ -22,7 +22,6 @@
 #include <linux/input.h>
 #include <ostream>
 #include <sstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -52,11 +51,8 @@ class ConsoleDevices : public ShellTest {
         chmod(launcher.c_str(), 0755);
         // The terminal: never this machine's own, whose mode the program
         // would otherwise change.
-        pty_fd = posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(pty_fd, 0);
-        ASSERT_EQ(grantpt(pty_fd), 0);
-        ASSERT_EQ(unlockpt(pty_fd), 0);
-        tty = ptsname(pty_fd);
+        tty = dir + "/tty";
+        ASSERT_TRUE(file_write(tty, ""));
     }
     void TearDown() override
     {
@@ -68,8 +64,6 @@ class ConsoleDevices : public ShellTest {
             close(gpio_fd);
         if (touch_fd >= 0)
             close(touch_fd);
-        if (pty_fd >= 0)
-            close(pty_fd);
         keep_trace();
         ShellTest::TearDown();
     }
@@ -99,11 +93,14 @@ class ConsoleDevices : public ShellTest {
         setenv("IQ_LAUNCHER", launcher.c_str(), 1);
         setenv("IQ_LAUNCHER_DIR", dir.c_str(), 1);
         setenv("IQ_TTY", tty.c_str(), 1);
-        struct rlimit no_core = {0, 0}; // a fatal signal leaves no core file behind
-        setrlimit(RLIMIT_CORE, &no_core);
         int err = open((dir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(err, 2);
-        std::vector<std::string> words = command_words(IQ_EMULATOR);
+        // Through the shell, which forbids core files: a fatal signal leaves
+        // none behind (setrlimit here would be prlimit64, which Linux 2.6.24
+        // lacks).
+        std::vector<std::string> words = {"/bin/sh", "-c", "ulimit -c 0 && exec \"$@\"", "sh"};
+        for (const std::string& w : command_words(IQ_EMULATOR))
+            words.push_back(w);
         if (traced) {
             words.push_back("-strace");
             words.push_back("-D");
@@ -283,7 +280,7 @@ class ConsoleDevices : public ShellTest {
 
     std::string gpio, touch_path, fb, launcher, tty;
     pid_t pid = -1, traced_pid = -1; // the program, and the same when its calls are traced
-    int gpio_fd = -1, touch_fd = -1, pty_fd = -1;
+    int gpio_fd = -1, touch_fd = -1;
     uint32_t bitmap = 0;
 };
 
@@ -358,28 +355,31 @@ class ConsoleAskedToEnd : public ConsoleDevices, public ::testing::WithParamInte
 
 TEST_P(ConsoleAskedToEnd, KeepsTheUnsavedTextAndStartsTheLauncher)
 {
-    // "hi" typed in the editor, then the main menu, which never writes the
-    // recovery file itself: what is there after the signal was written on
-    // the way out.
+    // "hi" typed in the editor and the main menu opened well within the
+    // recovery pause; the menu itself never brings the recovery file up to
+    // date, so the text reaches it only on the way out.
     osk_typist t = typist(osk_held_pace);
     std::string typing = key("A", 20, 100) + key("SELECT") + osk_type("hi", t);
     std::string to_menu = key("MENU", 20, 100) + key("MENU", 20, 100);
-    replay_result r = run(boot() + "shot menu.png\n" + typing + "shot typed.png\ndump typed.txt\n" + to_menu +
-                          "shot menu2.png\n");
+    replay_result r =
+        run(boot() + "shot menu.png\n" + typing + "dump typed.txt\n" + to_menu + "shot menu2.png\n");
     ASSERT_EQ(r.status, 3) << r.err;
     std::string text = file_read(at("typed.txt"));
     ASSERT_EQ(text.substr(0, 2), "hi");
-    shot_image menu = shot("menu.png"), typed = shot("typed.png"), menu2 = shot("menu2.png");
+    shot_image menu = shot("menu.png"), menu2 = shot("menu2.png");
     std::remove(at("inkquill.rec").c_str());
 
     start(true);
     std::string why;
     ASSERT_TRUE(wait_for_frame(menu, why)) << "the main menu never reached the framebuffer: " << why;
     play(typing);
-    ASSERT_TRUE(wait_for_frame(typed, why)) << "the typed text never reached the framebuffer: " << why;
+    // The menu comes back after the editor (whose first frame may still be
+    // on its way): then every key before MENU was taken.
+    for (int i = 0; i < 300 && frame_is(framebuffer(), menu, why); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(frame_is(framebuffer(), menu, why)) << "the editor never reached the framebuffer";
     play(to_menu);
     ASSERT_TRUE(wait_for_frame(menu2, why)) << "the main menu never came back: " << why;
-    std::remove(at("inkquill.rec").c_str());
     ASSERT_EQ(kill(pid, GetParam().sig), 0);
     EXPECT_EQ(finish(), 0) << "the launcher stand-in ends with status 0; the program said: "
                            << file_read(at("stderr"));
