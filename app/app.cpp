@@ -10,10 +10,8 @@
 #include "input/pad.h"
 #include "platform/sys.h"
 #include "settings/settings.h"
-#include "ui/commands.h"
 #include "ui/editor_screen.h"
 #include "ui/osk_draw.h"
-#include "ui/widgets.h"
 #include "util/temp_clean.h"
 #include "version.h"
 
@@ -171,10 +169,6 @@ int app_main(int, char**)
     sys_on_quit_request(quit_on_request);
     pictures_and_keyboard();
     paths_init();
-    // A device file of the program folder that was refused (pad.map,
-    // touch.cal) is told once, over the splash.
-    while (const char* notice = sys_take_notice())
-        msg_box(MSG_X, MSG_Y, notice, nullptr, notice_red(), nullptr);
     editor_loop();
     app_quit(0);
 }
