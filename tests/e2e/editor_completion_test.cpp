@@ -109,8 +109,11 @@ TEST_F(EditorCompletion, VolumeKeysDoNothingWithoutTheBar)
         std::string without = osk_toggle() + osk_type("go th", u);
         without += toggle + toggle;
         without += osk_type("x", u);
-        EXPECT_EQ(run_dump(with), run_dump(without));
-        EXPECT_EQ(run_dump(without), "go thx\n");
+        // One run after the other, so the replays are made in one order.
+        std::string pressed = run_dump(with);
+        std::string plain = run_dump(without);
+        EXPECT_EQ(pressed, plain);
+        EXPECT_EQ(plain, "go thx\n");
     }
 }
 
