@@ -80,6 +80,7 @@ struct load_job {
 static load_backup backup;
 static load_job job;
 static int last_changes;   // TEXT_LOAD_* of the last successful load
+static int last_error;     // TEXT_ERROR_* of the last failed load
 static text_form doc_form; // the form the document is saved in
 
 text_form text_form_get()
@@ -122,7 +123,6 @@ int text_form_differs()
     return text_form_utf8() != (active_settings.utf8_text == 1) || text_form_bom() ||
            text_form_crlf() != (active_settings.dos_mode == 1);
 }
-static int last_error; // TEXT_ERROR_* of the last failed load
 
 static text_progress_fn progress = nullptr; // told of long loads and saves
 
