@@ -650,12 +650,14 @@ static void save_text(const char* p, size_t n)
 
 // The document as a file: every line's characters, nothing after a line
 // that ends in a soft break (its blanks are its own last characters), and
-// the line end after every other line. The last line always gets its line
-// end, since a paragraph cannot go on past the end of the document.
+// the line end after every other line, in the document's form (UTF-8 or
+// the bytes, its line end). The last line gets its line end, since a
+// paragraph cannot go on past the end of the document, unless the file came
+// without one.
 //
 // Also works out whether loading the file back would give exactly these
 // lines: no soft breaks, no tab that loading would expand, no line the word
-// wrap would split.
+// wrap would split, no 8-bit bytes that would read as UTF-8.
 static int save_document()
 {
     const char* line_end = text_form_crlf() ? "\r\n" : "\n";
