@@ -89,6 +89,23 @@ TEST_F(EditorCompletion, BarShowsTheSuggestionsAndOnePickIsOneUndoStep)
     EXPECT_EQ(file_read(dir + "/redone.txt"), "go the \n");
 }
 
+TEST_F(EditorCompletion, BarGoesAboveTheKeyboardWhenTheCursorRowIsUnderIt)
+{
+    // Row 22 of the 24 (y 220) lies where the bar would be: it moves above
+    // the keyboard (y 60), and the text stays where it is.
+    config(plain_config);
+    osk_typist t = typist();
+    std::string s = osk_toggle() + osk_type(std::string(22, '\n') + "go th", t);
+    s += "shot above.png\n";
+    replay_result r = run(s);
+    EXPECT_EQ(r.status, 3);
+    const unsigned ink = 0xF7F7FF;
+    std::string why;
+    shot_image above = shot_read(dir + "/above.png");
+    EXPECT_TRUE(text_shown(above, 202, 60, "the", ink, &why)) << why;
+    EXPECT_TRUE(cell_shows(above, cell_x(3), cell_y(22), 't', false, plain_look, why)) << why;
+}
+
 TEST_F(EditorCompletion, VolumeKeysDoNothingWithoutTheBar)
 {
     // Shown with completion off, or hidden: the document and the cursor are
