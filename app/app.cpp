@@ -3,6 +3,7 @@
 // ends the program with status 1 through the one exit path.
 #include "app/app.h"
 
+#include "app/probe.h"
 #include "platform/app_exit.h"
 #include "display/font.h"
 #include "display/screen.h"
@@ -10,8 +11,10 @@
 #include "input/pad.h"
 #include "platform/sys.h"
 #include "settings/settings.h"
+#include "ui/commands.h"
 #include "ui/editor_screen.h"
 #include "ui/osk_draw.h"
+#include "ui/widgets.h"
 #include "util/temp_clean.h"
 #include "version.h"
 
@@ -159,9 +162,11 @@ static void quit_on_request()
     app_quit(0);
 }
 
-int app_main(int, char**)
+int app_main(int argc, char** argv)
 {
     std::atexit(exit_to_launcher);
+    if (argc > 1 && std::strcmp(argv[1], PROBE_ARGUMENT) == 0)
+        probe_main();
     if (video_init() != 0) {
         std::fprintf(stderr, "inkquill: can't start the screen: %s\n", SDL_GetError());
         app_quit(1);
@@ -169,6 +174,10 @@ int app_main(int, char**)
     sys_on_quit_request(quit_on_request);
     pictures_and_keyboard();
     paths_init();
+    // A device file of the program folder that was refused (pad.map,
+    // touch.cal) is told once, over the splash.
+    while (const char* notice = sys_take_notice())
+        msg_box(MSG_X, MSG_Y, notice, nullptr, notice_red(), nullptr);
     editor_loop();
     app_quit(0);
 }

@@ -2,6 +2,8 @@
 // on the kernel's input and framebuffer interfaces only.
 #include "platform/console_devices.h"
 
+#include "platform/card_files.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -24,11 +26,29 @@ int console_has_xy(int fd)
     return test_bit(abs_bits, ABS_X) && test_bit(abs_bits, ABS_Y);
 }
 
+int console_pad_read(console_pad& p, uint32_t& bitmap)
+{
+    ssize_t n = read(p.fd, p.part + p.part_len, (size_t)(4 - p.part_len));
+    if (n <= 0)
+        return 0; // nothing new (a FIFO with no writer, or no data yet)
+    p.part_len += (int)n;
+    if (p.part_len < 4)
+        return 0;
+    p.part_len = 0;
+    std::memcpy(&bitmap, p.part, 4);
+    return 1;
+}
+
 int console_touch_scan(const char* dir)
 {
+    char path[256];
+    return console_touch_find(dir, path, sizeof path);
+}
+
+int console_touch_find(const char* dir, char* path, int size)
+{
     for (int i = 0; i < CONSOLE_TOUCH_SCAN_MAX; i++) {
-        char path[256];
-        if (std::snprintf(path, sizeof path, "%s/event%d", dir, i) >= (int)sizeof path)
+        if (std::snprintf(path, (size_t)size, "%s/event%d", dir, i) >= size)
             return -1;
         int fd = open(path, O_RDONLY | O_NONBLOCK);
         if (fd < 0)
@@ -54,6 +74,27 @@ int console_touch_ranges(int fd, console_touch_range& out)
     out.min_y = ay.minimum;
     out.max_y = ay.maximum;
     return 0;
+}
+
+int console_touch_choose_range(int fd, const char* cal_path, const char* given, console_touch_range& out,
+                               int& cal_result)
+{
+    touch_cal cal;
+    int bad_line = 0;
+    cal_result = touch_cal_load(cal_path, cal, bad_line);
+    if (cal_result == CARD_FILE_OK) {
+        out = {cal.left, cal.right, cal.top, cal.bottom};
+        return CONSOLE_RANGE_CALIBRATION;
+    }
+    if (console_touch_ranges(fd, out) == 0)
+        return CONSOLE_RANGE_DEVICE;
+    int v[4];
+    if (given && std::sscanf(given, "%d %d %d %d", &v[0], &v[1], &v[2], &v[3]) == 4) {
+        out = {v[0], v[1], v[2], v[3]};
+        return CONSOLE_RANGE_GIVEN;
+    }
+    out = {0, CONSOLE_SCREEN_W - 1, 0, CONSOLE_SCREEN_H - 1};
+    return CONSOLE_RANGE_SCREEN;
 }
 
 void console_touch_init(console_touch& t, const console_touch_range& range)

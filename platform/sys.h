@@ -45,3 +45,7 @@ void sys_exec_launcher(const char* dir, const char* path);
 // through the exit path. On the desktop closing the window ends the program
 // at once instead, and the scripted layer has no such request: neither calls it.
 void sys_on_quit_request(void (*quit)());
+// A notice the system layer has for the user, to be shown once as notices
+// are ("Bad pad map !" when the console's pad.map was refused), or null when
+// none is left. Only the console's layer ever has one.
+const char* sys_take_notice();

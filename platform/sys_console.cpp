@@ -2,10 +2,12 @@
 // video driver and only provides the software surface and the clock; the
 // console's own devices do the rest:
 //   pad          /dev/GPIO: one 4-byte read is a bitmap, bit n = joystick
-//                button n; each poll's bitmap is diffed against the last
-//                into button-down and button-up events, in button order;
+//                button n (or the button pad.map in the program folder
+//                names); each poll's bitmap is diffed against the last
+//                into button-down and button-up events, in bit order;
 //   touch screen the kernel's input event device with absolute X and Y,
-//                scaled from the ranges it reports to 320x240;
+//                scaled to 320x240 from the ranges in touch.cal in the
+//                program folder, else from those the device reports;
 //   screen       /dev/fb0, 320x240 RGB565, memory-mapped; each presented
 //                frame is copied into it.
 // Every device path can be replaced by an environment variable, so the tests
@@ -13,6 +15,7 @@
 //   IQ_GPIO          the pad device (default /dev/GPIO)
 //   IQ_TOUCH         the touch screen's event device (default: the first
 //                    /dev/input/eventN with absolute X and Y axes)
+//   IQ_INPUT_DIR     the directory scanned for it (default /dev/input)
 //   IQ_TOUCH_RANGE   "XMIN XMAX YMIN YMAX", raw ranges for a touch device
 //                    that cannot report them (default: screen pixels)
 //   IQ_FB            the framebuffer device (default /dev/fb0)
@@ -26,6 +29,7 @@
 // signals put the terminal back into text mode before they end it.
 #include "platform/sys.h"
 
+#include "platform/card_files.h"
 #include "platform/console_devices.h"
 
 #include <SDL.h>
@@ -50,13 +54,19 @@ enum {
 
 // The pad: the last bitmap read and the events its changes made.
 static struct {
-    int fd;                       // the device, -1 before it is opened
+    console_pad dev;              // the device (fd -1 before it is opened)
+    pad_map map;                  // which button each bit is
     uint32_t last;                // bitmap of the buttons down
-    unsigned char part[4];        // a bitmap read in pieces so far
-    int part_len;                 // bytes of it
     sys_event queue[EVENT_QUEUE]; // events not yet taken, oldest at head
     int head, count;              // where the oldest is, and how many wait
-} pad = {-1, 0, {0, 0, 0, 0}, 0, {}, 0, 0};
+} pad = {{-1, {0, 0, 0, 0}, 0}, {}, 0, {}, 0, 0};
+
+// Notices for the program to show once: a device file of the program folder
+// that was refused.
+static struct {
+    const char* waiting[2]; // not yet taken, oldest first
+    int count;              // how many
+} notices = {{nullptr, nullptr}, 0};
 
 // The touch screen: its device and its samples.
 static struct {
@@ -192,34 +202,50 @@ void sys_on_quit_request(void (*handler)())
     handle(SIGHUP, on_quit_signal, SA_RESTART);
 }
 
+static void notice_add(const char* text)
+{
+    if (notices.count < (int)(sizeof notices.waiting / sizeof notices.waiting[0]))
+        notices.waiting[notices.count++] = text;
+}
+
+const char* sys_take_notice()
+{
+    if (notices.count == 0)
+        return nullptr;
+    const char* text = notices.waiting[0];
+    notices.waiting[0] = notices.waiting[1];
+    notices.count--;
+    return text;
+}
+
+// Opens the pad, with the program folder's pad.map as its bit numbering when
+// there is a good one.
 static void pad_open()
 {
     const char* path = device_path("IQ_GPIO", "/dev/GPIO");
-    pad.fd = open(path, O_RDONLY | O_NONBLOCK);
-    if (pad.fd < 0)
+    pad.dev.fd = open(path, O_RDONLY | O_NONBLOCK);
+    if (pad.dev.fd < 0)
         device_fatal("can't open the pad device", path, std::strerror(errno));
+    int bad_line = 0;
+    if (pad_map_load(CONSOLE_PAD_MAP, pad.map, bad_line) == CARD_FILE_BAD)
+        notice_add("Bad pad map !");
 }
 
-// Reads one bitmap when one is there and queues its changes.
+// Reads one bitmap when one is there and queues its changes; a bit the map
+// gives no button makes none.
 static void pad_read()
 {
-    ssize_t n = read(pad.fd, pad.part + pad.part_len, (size_t)(4 - pad.part_len));
-    if (n <= 0)
-        return; // nothing new (a FIFO with no writer, or no data yet)
-    pad.part_len += (int)n;
-    if (pad.part_len < 4)
-        return;
-    pad.part_len = 0;
     uint32_t now;
-    std::memcpy(&now, pad.part, 4);
+    if (!console_pad_read(pad.dev, now))
+        return;
     uint32_t changed = now ^ pad.last;
     pad.last = now;
     for (int b = 0; b < 32 && pad.count < EVENT_QUEUE; b++) {
-        if (!(changed & (1u << b)))
+        if (!(changed & (1u << b)) || pad.map.button[b] < 0)
             continue;
         sys_event& ev = pad.queue[(pad.head + pad.count++) % EVENT_QUEUE];
         ev.type = (now & (1u << b)) ? SYS_EVENT_BUTTON_DOWN : SYS_EVENT_BUTTON_UP;
-        ev.button = b;
+        ev.button = pad.map.button[b];
     }
 }
 
@@ -230,7 +256,7 @@ int sys_poll_event(sys_event& ev)
         quit.quit = nullptr; // once, even should it return
         handler();
     }
-    if (pad.fd < 0)
+    if (pad.dev.fd < 0)
         pad_open();
     if (pad.count == 0)
         pad_read();
@@ -249,17 +275,16 @@ static void touch_open()
     if (named && *named)
         touch.fd = open(named, O_RDONLY | O_NONBLOCK);
     else
-        touch.fd = console_touch_scan("/dev/input");
+        touch.fd = console_touch_scan(device_path("IQ_INPUT_DIR", "/dev/input"));
     if (touch.fd < 0)
         return; // no touch screen: the pen stays up
-    console_touch_range range = {0, CONSOLE_SCREEN_W - 1, 0, CONSOLE_SCREEN_H - 1};
-    if (console_touch_ranges(touch.fd, range) != 0) {
-        // A stand-in (a file or FIFO of events) cannot answer: the variable says.
-        const char* given = std::getenv("IQ_TOUCH_RANGE");
-        int v[4];
-        if (given && std::sscanf(given, "%d %d %d %d", &v[0], &v[1], &v[2], &v[3]) == 4)
-            range = {v[0], v[1], v[2], v[3]};
-    }
+    // A stand-in (a file or FIFO of events) cannot report its ranges: the
+    // variable gives them.
+    console_touch_range range;
+    int cal = CARD_FILE_MISSING;
+    console_touch_choose_range(touch.fd, CONSOLE_TOUCH_CAL, std::getenv("IQ_TOUCH_RANGE"), range, cal);
+    if (cal == CARD_FILE_BAD)
+        notice_add("Bad touch calibration !");
     console_touch_init(touch.pen, range);
     touch.state = 1;
 }

@@ -386,3 +386,8 @@ void sys_on_quit_request(void (*)())
 {
     // Scripts have no request to end: the program leaves by its menus.
 }
+
+const char* sys_take_notice()
+{
+    return nullptr; // no device files on this layer
+}

@@ -109,3 +109,8 @@ void sys_on_quit_request(void (*)())
     // SDL turns SIGTERM into SDL_QUIT, which is the window's close: the
     // program ends at once, as the console's power switch would.
 }
+
+const char* sys_take_notice()
+{
+    return nullptr; // no device files on this layer
+}
