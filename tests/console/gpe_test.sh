@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the packaged launcher entry, inkquill.gpe from the zip, with stand-ins
-# for the program, for sync and for the console's launcher: however the
+# Runs the packaged launcher entries, inkquill.gpe and probe.gpe from the
+# zip, with stand-ins for the program, for sync and for the console's
+# launcher: however the
 # program ends without starting the launcher itself (a crash, a kill, a
 # failure), the entry writes the card's data out and starts the launcher in
 # its directory. When the program starts the launcher itself, the entry's
@@ -33,19 +34,25 @@ echo "launcher \$(pwd) \$#" >> "$work/log"
 STANDIN
 chmod 755 "$work/bin/sync" "$work/menu/gp2xmenu"
 
-for c in "${cases[@]}"; do
-  IFS='|' read -r name ending want <<< "$c"
-  rm -rf "$work/card" "$work/log"
-  mkdir "$work/card"
-  unzip -q "$zip" -d "$work/card"
-  printf '#!/bin/sh\necho "program $(pwd)" >> "%s"\n%s\n' "$work/log" "$ending" > "$work/card/inkquill/inkquill"
-  chmod 755 "$work/card/inkquill/inkquill"
-  # Started from elsewhere, as the launcher does: the entry finds its folder.
-  (cd "$work" && PATH="$work/bin:$PATH" IQ_LAUNCHER_DIR="$work/menu" "$work/card/inkquill/inkquill.gpe") ||
-    fail "$name: the entry ended with status $?"
-  got=$(paste -sd';' "$work/log")
-  [ "$got" = "program $work/card/inkquill;$want" ] ||
-    fail "$name: ran '$got', expected 'program $work/card/inkquill;$want'"
-  echo "inkquill.gpe: the program $name: $want"
+# Each entry and the arguments it starts the program with: the probe is the
+# same program in its probe mode.
+entries=("inkquill.gpe|" "probe.gpe| --probe")
+for e in "${entries[@]}"; do
+  IFS='|' read -r entry args <<< "$e"
+  for c in "${cases[@]}"; do
+    IFS='|' read -r name ending want <<< "$c"
+    rm -rf "$work/card" "$work/log"
+    mkdir "$work/card"
+    unzip -q "$zip" -d "$work/card"
+    printf '#!/bin/sh\necho "program $(pwd)${*:+ $*}" >> "%s"\n%s\n' "$work/log" "$ending" > "$work/card/inkquill/inkquill"
+    chmod 755 "$work/card/inkquill/inkquill"
+    # Started from elsewhere, as the launcher does: the entry finds its folder.
+    (cd "$work" && PATH="$work/bin:$PATH" IQ_LAUNCHER_DIR="$work/menu" "$work/card/inkquill/$entry") ||
+      fail "$entry, $name: the entry ended with status $?"
+    got=$(paste -sd';' "$work/log")
+    [ "$got" = "program $work/card/inkquill$args;$want" ] ||
+      fail "$entry, $name: ran '$got', expected 'program $work/card/inkquill$args;$want'"
+    echo "$entry: the program $name: $want"
+  done
 done
 echo "inkquill.gpe: ok"

@@ -7,3 +7,5 @@ int assets_backgrounds(const char* dir);
 int assets_skin(const char* dir);
 // Writes the 32x32 launcher icon (with alpha) to path. 0 on success.
 int assets_icon(const char* path);
+// Writes the 32x32 icon of the probe's launcher entry to path. 0 on success.
+int assets_probe_icon(const char* path);

@@ -58,3 +58,53 @@ int assets_icon(const char* path)
         }
     return canvas_save(c, path, 1);
 }
+
+// Coverage (0..16 of 16 samples) of the pixel at (x, y) by a ring around
+// (cx, cy) between radii r0 and r1, all in eighths of a pixel: integers only,
+// so every build draws the same bytes.
+static int ring_cover(int x, int y, int cx, int cy, int r0, int r1)
+{
+    int hits = 0;
+    for (int sy = 0; sy < 4; sy++)
+        for (int sx = 0; sx < 4; sx++) {
+            int dx = 8 * x + 2 * sx + 1 - cx, dy = 8 * y + 2 * sy + 1 - cy;
+            int d2 = dx * dx + dy * dy;
+            if (d2 >= r0 * r0 && d2 <= r1 * r1)
+                hits++;
+        }
+    return hits;
+}
+
+int assets_probe_icon(const char* path)
+{
+    canvas c = canvas_make(ICON, ICON, {0, 0, 0, 0});
+    const rgba body = {200, 200, 210, 255}, edge = {90, 90, 100, 255}, pad = {40, 40, 50, 255};
+    const rgba lens = {170, 210, 240, 255}, rim = {30, 40, 90, 255}, lit = {220, 60, 40, 255};
+    // The console's body: x 1..30, y 6..25, with the d-pad on the left and a
+    // face button lit on the right, as the live test lights it.
+    for (int y = 6; y <= 25; y++)
+        for (int x = 1; x <= 30; x++) {
+            bool corner = (x == 1 || x == 30) && (y == 6 || y == 25);
+            if (!corner)
+                canvas_set(c, x, y, x == 1 || x == 30 || y == 6 || y == 25 ? edge : body);
+        }
+    canvas_fill(c, 5, 14, 9, 3, pad);
+    canvas_fill(c, 8, 11, 3, 9, pad);
+    canvas_fill(c, 23, 10, 3, 3, lit);
+    canvas_fill(c, 23, 18, 3, 3, pad);
+    // A magnifying glass over the middle: a pale lens, its rim, a handle
+    // down to the right.
+    const int cx = 8 * 17, cy = 8 * 13;
+    for (int y = 0; y < ICON; y++)
+        for (int x = 0; x < ICON; x++) {
+            int in = ring_cover(x, y, cx, cy, 0, 8 * 5);
+            if (in > 0)
+                canvas_blend(c, x, y, {lens.r, lens.g, lens.b, (unsigned char)(in * 200 / 16)});
+            int r = ring_cover(x, y, cx, cy, 8 * 5, 8 * 7);
+            if (r > 0)
+                canvas_blend(c, x, y, {rim.r, rim.g, rim.b, (unsigned char)(r * 255 / 16)});
+        }
+    for (int i = 0; i < 7; i++)
+        canvas_fill(c, 21 + i, 18 + i, 3, 2, rim);
+    return canvas_save(c, path, 1);
+}

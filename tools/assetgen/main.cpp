@@ -1,5 +1,5 @@
 // assetgen OUT_DIR: draws the program's pictures, keyboard skin and launcher
-// icon into a program directory.
+// icons into a program directory.
 #include "tools/assetgen/assetgen.h"
 
 #include <cstdio>
@@ -27,6 +27,10 @@ int main(int argc, char** argv)
     }
     if (assets_icon((dir + "/inkquill.png").c_str()) != 0) {
         std::fprintf(stderr, "assetgen: can't write the launcher icon into %s\n", dir.c_str());
+        return 1;
+    }
+    if (assets_probe_icon((dir + "/probe.png").c_str()) != 0) {
+        std::fprintf(stderr, "assetgen: can't write the probe's icon into %s\n", dir.c_str());
         return 1;
     }
     return 0;
