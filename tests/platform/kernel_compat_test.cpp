@@ -8,12 +8,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <linux/stat.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -223,4 +225,43 @@ TEST_F(KernelCompat, DirectoriesAndStdioWork)
         got.append(buf, n);
     std::fclose(f);
     EXPECT_EQ(got, std::string(10000, 'a'));
+}
+
+// The other calls the C library makes only in their newer forms: the time of
+// day, a pipe, and a resource limit set and read back.
+TEST_F(KernelCompat, TimePipeAndLimits)
+{
+    struct timespec now;
+    ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &now), 0);
+    time_t t = 0, got = time(&t);
+    EXPECT_EQ(got, t);
+    EXPECT_GE(got, now.tv_sec);
+    EXPECT_LE(got, now.tv_sec + 2);
+
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    ASSERT_EQ(write(p[1], "x", 1), 1);
+    char c = 0;
+    ASSERT_EQ(read(p[0], &c, 1), 1);
+    EXPECT_EQ(c, 'x');
+    close(p[0]);
+    close(p[1]);
+
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct {
+        rlim_t cur; // the soft limit set
+    } cases[] = {{1 << 20}, {12345}, {saved.rlim_max}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cur);
+        struct rlimit set = {c.cur, saved.rlim_max}, back;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &set), 0) << std::strerror(errno);
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &back), 0);
+        EXPECT_EQ(back.rlim_cur, c.cur);
+        EXPECT_EQ(back.rlim_max, saved.rlim_max);
+    }
+    errno = 0;
+    struct rlimit too_high = {saved.rlim_max, saved.rlim_max};
+    EXPECT_EQ(setrlimit(12345, &too_high), -1);
+    EXPECT_EQ(errno, EINVAL);
 }
