@@ -1,4 +1,4 @@
-// replay-compare DESKTOP CONSOLE: compares what every replay left behind in
+// replay-compare DESKTOP CONSOLE [NAME NAME]: compares what every replay left behind in
 // the two builds (saved files, dumps, replay.log, output, shots), file by
 // file. Files must be equal byte for byte; a shot may differ only where a
 // blend rounds differently: each 5- or 6-bit channel by at most one step.
@@ -6,6 +6,7 @@
 // difference or a file found in one tree only.
 #include <png.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +96,34 @@ static int shot_steps(const std::string& a, const std::string& b)
     return worst;
 }
 
+// The recovery journal's header holds the modification time of the file the
+// text came from, which is the moment that run wrote it: two journals are the
+// same when they are equal but for that time and the header's checksum over it.
+static bool is_journal(const std::string& name)
+{
+    size_t slash = name.rfind('/');
+    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    return base.compare(0, 12, "inkquill.rec") == 0;
+}
+
+static bool same_journal(std::string a, std::string b)
+{
+    static const unsigned char magic[8] = {0x89, 'I', 'Q', 'J', 0x0D, 0x0A, 0x1A, 0x0A};
+    const size_t mtime_at = 28, path_len_at = 64, fixed = 68;
+    if (a.size() != b.size() || a.size() < fixed + 4 || a.compare(0, 8, (const char*)magic, 8) != 0)
+        return false;
+    uint32_t path_len = 0;
+    for (int i = 3; i >= 0; i--)
+        path_len = path_len << 8 | (unsigned char)a[path_len_at + i];
+    if (fixed + path_len + 4 > a.size())
+        return false;
+    for (std::string* s : {&a, &b}) {
+        s->replace(mtime_at, 8, 8, '\0');
+        s->replace(fixed + path_len, 4, 4, '\0');
+    }
+    return a == b;
+}
+
 static bool is_png(const std::string& name)
 {
     return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
@@ -102,26 +131,32 @@ static bool is_png(const std::string& name)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: replay-compare DESKTOP_DIR CONSOLE_DIR\n");
+    if (argc != 3 && argc != 5) {
+        std::fprintf(stderr, "usage: replay-compare DESKTOP_DIR CONSOLE_DIR [NAME NAME]\n");
         return 2;
     }
     std::string da = argv[1], db = argv[2];
+    const char* name_a = argc == 5 ? argv[3] : "desktop";
+    const char* name_b = argc == 5 ? argv[4] : "console";
     std::set<std::string> fa, fb, all;
     list_files(da, "", fa);
     list_files(db, "", fb);
     all = fa;
     all.insert(fb.begin(), fb.end());
-    int failures = 0, equal = 0;
+    int failures = 0, equal = 0, journals = 0;
     std::vector<std::string> tolerated;
     for (const std::string& f : all) {
         if (!fa.count(f) || !fb.count(f)) {
-            std::printf("only in the %s build: %s\n", fa.count(f) ? "desktop" : "console", f.c_str());
+            std::printf("only in the %s run: %s\n", fa.count(f) ? name_a : name_b, f.c_str());
             failures++;
             continue;
         }
         if (file_bytes(da + "/" + f) == file_bytes(db + "/" + f)) {
             equal++;
+            continue;
+        }
+        if (is_journal(f) && same_journal(file_bytes(da + "/" + f), file_bytes(db + "/" + f))) {
+            journals++;
             continue;
         }
         int steps = is_png(f) ? shot_steps(da + "/" + f, db + "/" + f) : -1;
@@ -132,8 +167,10 @@ int main(int argc, char** argv)
         std::printf("differs: %s%s\n", f.c_str(), steps > 1 ? " (a channel by more than one step)" : "");
         failures++;
     }
-    std::printf("%zu files compared: %d equal byte for byte, %zu shots within one channel step\n", all.size(),
-                equal, tolerated.size());
+    std::printf(
+        "%zu files compared: %d equal byte for byte, %d recovery journals equal but for their source's "
+        "time, %zu shots within one channel step\n",
+        all.size(), equal, journals, tolerated.size());
     for (const std::string& f : tolerated)
         std::printf("  one step: %s\n", f.c_str());
     if (all.empty()) {
