@@ -91,6 +91,7 @@ static struct {
     uint32_t seen;                        // bits pressed since the pad was last all up
     int candidate;                        // the bit offered for the step, -1 none yet
     int cal_raw[4][2];                    // raw values at each target
+    int cal_skip_lift;                    // the lift of the touch that started the calibration is yet to come
     char status[INFO_SIZE + 1];           // the line of what is asked or was done
     char info[INFO_LINES][INFO_SIZE + 1]; // the findings shown on screen
     int info_count;                       // how many
@@ -587,6 +588,7 @@ static void cal_start()
 {
     probe.mode = MODE_CAL;
     probe.step = 0;
+    probe.cal_skip_lift = 1;
     report("calibration: started");
     status("Touch the cross and lift");
 }
@@ -656,6 +658,10 @@ static void on_pen(int changed, uint32_t now)
     report("pen %s raw %d %d at %d %d", probe.pen.down ? "down" : "up", probe.pen.raw_x, probe.pen.raw_y,
            probe.pen.x, probe.pen.y);
     probe.pen_since = probe.pen.down ? (now ? now : 1) : 0;
+    if (probe.mode == MODE_CAL && !probe.pen.down && probe.cal_skip_lift) {
+        probe.cal_skip_lift = 0;
+        return;
+    }
     if (probe.mode == MODE_CAL && !probe.pen.down) {
         probe.cal_raw[probe.step][0] = probe.pen.raw_x;
         probe.cal_raw[probe.step][1] = probe.pen.raw_y;
