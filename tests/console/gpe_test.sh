@@ -55,4 +55,4 @@ for e in "${entries[@]}"; do
     echo "$entry: the program $name: $want"
   done
 done
-echo "inkquill.gpe: ok"
+echo "inkquill.gpe, probe.gpe: ok"
