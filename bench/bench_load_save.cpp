@@ -6,6 +6,7 @@
 // the 8-bit file. Also the resident memory a load adds, against the file
 // size. Run by hand; the ratios are the last lines printed.
 #include "editor/document.h"
+#include "editor/editor.h"
 #include "editor/lines.h"
 #include "editor/text_file.h"
 #include "settings/settings.h"

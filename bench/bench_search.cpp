@@ -11,6 +11,7 @@
 #include <string>
 
 #include "editor/document.h"
+#include "editor/editor.h"
 #include "editor/lines.h"
 #include "editor/search.h"
 #include "settings/settings.h"

@@ -15,6 +15,7 @@
 #include "editor/clipboard.h"
 #include "editor/cursor.h"
 #include "editor/document.h"
+#include "editor/editor.h"
 #include "editor/history.h"
 #include "editor/lines.h"
 #include "editor/selection.h"

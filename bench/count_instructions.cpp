@@ -18,6 +18,7 @@
 
 #include "editor/document.h"
 #include "editor/edit.h"
+#include "editor/editor.h"
 #include "editor/history.h"
 #include "editor/lines.h"
 #include "editor/recovery.h"

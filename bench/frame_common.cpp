@@ -4,6 +4,7 @@
 #include "display/screen.h"
 #include "ui/editor_screen.h"
 #include "editor/document.h"
+#include "editor/editor.h"
 #include "editor/lines.h"
 #include "ui/osk_draw.h"
 #include "display/font.h"

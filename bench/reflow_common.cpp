@@ -11,6 +11,7 @@
 
 #include "editor/edit.h"
 #include "editor/document.h"
+#include "editor/editor.h"
 #include "editor/lines.h"
 #include "editor/wrap.h"
 #include "settings/settings.h"

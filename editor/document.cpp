@@ -1,17 +1,14 @@
-// The document as a whole: the set-up of the editing state with the first
-// document, emptying it, and a fresh untitled document named inside the text
-// directory. It sits above the line store, the clipboard and the history,
-// which it resets.
+// The document as a whole: emptying it, and a fresh untitled document named
+// inside the text directory. It sits above the line store and the history,
+// which it resets, and the document's form.
 #include "editor/document.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "editor/clipboard.h"
 #include "editor/history.h"
 #include "editor/lines.h"
-#include "editor/lines_alloc.h"
-#include "editor/text_file.h"
+#include "editor/text_form.h"
 #include "settings/settings.h"
 #include "util/path.h"
 
@@ -54,25 +51,4 @@ void doc_new()
             break;
     }
     memcpy(file_path, candidate, strlen(candidate) + 1);
-}
-
-void editor_init()
-{
-    // A second call (tests) releases what the first one built.
-    for (int i = 0; i < MAX_LINES; i++)
-        line_record_free(ed->lines[i]);
-    lines_free(ed->scratch);
-    clip_clear();
-    memset(ed, 0, sizeof *ed);
-    clipboard->head = nullptr;
-    clipboard->tail = nullptr;
-    clipboard->count = 0;
-    ed->max_lines = MAX_LINES;
-    ed->max_line_len = MAX_LINE_LEN;
-    ed->scratch = static_cast<char*>(lines_alloc(size_t(SCRATCH_START) + 1));
-    if (ed->scratch) {
-        ed->scratch[0] = 0;
-        ed->scratch_size = SCRATCH_START;
-    }
-    doc_new();
 }

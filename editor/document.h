@@ -1,10 +1,7 @@
-// The document as a whole: setting up the editing state, emptying the
-// document and starting a fresh untitled one.
+// The document as a whole: emptying the document and starting a fresh
+// untitled one.
 #pragma once
 
-// Resets the whole editing state, empties the clipboard and makes the first
-// document (doc_new).
-void editor_init();
 // One empty line, cursor and view at the top, no selection, no history:
 // every command that replaces the whole document starts here.
 void doc_clear();

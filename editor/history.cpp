@@ -21,9 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/changes.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
-#include "editor/recovery.h"
 #include "settings/settings.h"
 
 // The cursor, view and selection a step puts back.
@@ -544,7 +544,7 @@ static void modified_update()
 
 void history_reset()
 {
-    recovery_reset();
+    changes_reset();
     drop_all();
     drops = 0;
     saved_at = -1;
@@ -568,7 +568,7 @@ void history_begin(history_kind kind)
         // The recovery journal follows the same stretch.
         int a, b;
         stretch_predict(kind, a, b);
-        recovery_touch(a, b);
+        changes_touch(a, b);
     }
     bool run = pending.open && kind != HISTORY_OTHER && kind == pending.kind &&
                ed->cur_line == pending.end_line && ed->cur_col == pending.end_col;
@@ -612,7 +612,7 @@ int history_undo()
     if (step_unpack(s))
         return 0; // no memory to put the lines back: try again later
     s.after = view_get();
-    recovery_touch(s.first, s.first + s.shown - 1);
+    changes_touch(s.first, s.first + s.shown - 1);
     step_swap(s);
     view_put(s.before);
     done--;
@@ -633,7 +633,7 @@ int history_redo()
         history_reset();
         return 0;
     }
-    recovery_touch(s.first, s.first + s.shown - 1);
+    changes_touch(s.first, s.first + s.shown - 1);
     step_swap(s);
     view_put(s.after);
     done++;

@@ -19,11 +19,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "editor/crc32.h"
 #include "editor/document.h"
 #include "editor/history.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
 #include "editor/text_file.h"
+#include "editor/text_form.h"
 #include "util/path.h"
 
 const char* const RECOVERY_NAME = "inkquill.rec";
@@ -46,28 +48,7 @@ static const int RECORD_MAX = RECOVERY_PIECE + MAX_LINE_LEN + 64 + PATH_SIZE;
 static unsigned char rec_buf[RECORD_MAX + REC_FRAME]; // a record being built or read
 static char line_buf[MAX_LINE_LEN + 1];               // one line read back, terminated
 
-// ---- Checksums and integers ----
-
-static uint32_t crc_table[256];
-static bool crc_ready = false;
-
-uint32_t recovery_crc(uint32_t crc, const void* bytes, uint32_t n)
-{
-    if (!crc_ready) {
-        for (uint32_t i = 0; i < 256; i++) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; k++)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            crc_table[i] = c;
-        }
-        crc_ready = true;
-    }
-    const unsigned char* p = static_cast<const unsigned char*>(bytes);
-    crc = ~crc;
-    while (n--)
-        crc = crc_table[(crc ^ *p++) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
+// ---- Integers ----
 
 static void put32(unsigned char* p, uint32_t v)
 {
@@ -201,7 +182,7 @@ static journal_file fresh = {-1, {0, 0, 0, 0, 0, 1, 0}, 0, 0, 1,
 
 // The document against its source file (or an empty base), whether or not
 // a journal exists: a new journal starts from here.
-static recovery_source source;
+static changes_source source;
 static tracker pre = {0, 0, 0, 0, 0, 1, 0};
 static int pre_on_file = 0; // pre counts from the source file, not from an empty base
 
@@ -256,12 +237,12 @@ void recovery_reset()
     fresh.t = stale(state_lines(fresh.t));
 }
 
-void recovery_source_keep(const recovery_source& src)
+void recovery_source_keep(const changes_source& src)
 {
     source = src;
 }
 
-const recovery_source& recovery_source_get()
+const changes_source& recovery_source_get()
 {
     return source;
 }
@@ -293,7 +274,7 @@ int recovery_source_is(const char* path)
                 total = ~(uint64_t)0;
             break;
         }
-        crc = recovery_crc(crc, rec_buf, (uint32_t)got);
+        crc = crc32_add(crc, rec_buf, (uint32_t)got);
         total += (uint64_t)got;
     }
     close(fd);
@@ -317,7 +298,7 @@ static int record_put(journal_file& j, uint8_t type, uint32_t len)
     put32(rec_buf, len);
     put32(rec_buf + 4, ~len);
     rec_buf[8] = type;
-    put32(rec_buf + REC_HEAD + len, recovery_crc(0, rec_buf, REC_HEAD + len));
+    put32(rec_buf + REC_HEAD + len, crc32_add(0, rec_buf, REC_HEAD + len));
     if (write_all(j.fd, rec_buf, REC_FRAME + len))
         return 1;
     j.size += REC_FRAME + len;
@@ -366,7 +347,7 @@ static uint32_t header_build(unsigned char* h, int disk)
     put32(h + 60, form_word(text_form_get()));
     put32(h + 64, path_len);
     std::memcpy(h + HEADER_FIXED, source.path, path_len);
-    put32(h + HEADER_FIXED + path_len, recovery_crc(0, h, HEADER_FIXED + path_len));
+    put32(h + HEADER_FIXED + path_len, crc32_add(0, h, HEADER_FIXED + path_len));
     return total;
 }
 
@@ -528,7 +509,7 @@ static int fresh_install()
 struct rec_header {
     uint32_t size; // header bytes
     uint32_t disk; // the base is the source file
-    recovery_source src;
+    changes_source src;
     text_form form; // the document's form, for saving it
 };
 
@@ -583,11 +564,11 @@ static recovery_result header_read(const char* path, rec_header& h)
     if (std::memcmp(b, MAGIC, sizeof MAGIC) != 0 || get32(b + 8) != VERSION ||
         path_len >= (uint32_t)PATH_SIZE || get32(b + 12) != HEADER_FIXED + path_len + 4 ||
         rd_get(b + HEADER_FIXED, path_len + 4) ||
-        get32(b + HEADER_FIXED + path_len) != recovery_crc(0, b, HEADER_FIXED + path_len))
+        get32(b + HEADER_FIXED + path_len) != crc32_add(0, b, HEADER_FIXED + path_len))
         return RECOVERY_DAMAGED;
     h.size = HEADER_FIXED + path_len + 4;
     h.disk = get32(b + 16);
-    recovery_source& s = h.src;
+    changes_source& s = h.src;
     s.known = (int)get32(b + 20);
     s.size = get32(b + 24);
     s.mtime = (int64_t)((uint64_t)get32(b + 28) | (uint64_t)get32(b + 32) << 32);
@@ -661,7 +642,7 @@ static recovery_result records_read(const rec_header& h, int build, uint64_t upt
         if (rd_get(b + REC_HEAD, len + 4))
             return RECOVERY_DAMAGED;
         bool last = start + REC_FRAME + len == rd.size;
-        bool ok = get32(b + REC_HEAD + len) == recovery_crc(0, b, REC_HEAD + len);
+        bool ok = get32(b + REC_HEAD + len) == crc32_add(0, b, REC_HEAD + len);
         const unsigned char* q = b + REC_HEAD;
         if (ok && type == REC_REPLACE && len >= 12) {
             uint32_t at = get32(q), gone = get32(q + 4), k = get32(q + 8);
@@ -761,7 +742,7 @@ static int base_load(const rec_header& h)
     active_settings = keep;
     if (failed)
         return 1;
-    const recovery_source& got = recovery_source_get();
+    const changes_source& got = recovery_source_get();
     return got.size != h.src.size || got.crc != h.src.crc || ed->line_count != h.src.line_count;
 }
 
@@ -887,7 +868,7 @@ static void pace_forget()
     pace.seen_col = ed ? ed->cur_col : 0;
 }
 
-void recovery_source_set(const recovery_source* src)
+void recovery_source_set(const changes_source* src)
 {
     if (src) {
         source = *src;

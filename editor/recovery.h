@@ -27,6 +27,7 @@
 #pragma once
 #include <cstdint>
 
+#include "editor/changes.h"
 #include "settings/settings.h"
 
 // The file in the program directory, where a damaged one is kept aside, and
@@ -55,27 +56,11 @@ const int RECOVERY_PIECE = 0x8000;
 // from a copy of its text, so it can be rebuilt whatever becomes of its file.
 const long RECOVERY_SMALL = 1024L * 1024;
 
-// The file a document came from, as it was when loaded or last saved.
-struct recovery_source {
-    int known;            // 0: a new document, made by New
-    char path[PATH_SIZE]; // where it is
-    uint32_t size;        // its size in bytes
-    int64_t mtime;        // its modification time, seconds
-    uint32_t crc;         // CRC-32 of its bytes
-    int reloads;          // loading it with the settings below gives the document exactly
-    int32_t line_count;   // lines of the document it gave
-    int32_t wrap_mode;    // the load settings it was read (or would be read back) with
-    int32_t wrap_w;
-    int32_t expand_tab;
-    int32_t tab_stop;
-};
-
 // name inside app_dir, into out (size bytes). 0, or 1 when it does not fit.
 int recovery_path(char* out, int size, const char* name);
-// CRC-32 (the polynomial of zip and PNG), continued from crc (0 to start).
-uint32_t recovery_crc(uint32_t crc, const void* bytes, uint32_t n);
 
 // ---- What the document model tells the journal ----
+// (through the hooks of changes.h, which editor_init sets to these)
 
 // Lines a .. b (inclusive, of the document as it is now) are about to change;
 // the lines after b stay as they are, wherever they move.
@@ -84,11 +69,11 @@ void recovery_touch(int a, int b);
 void recovery_reset();
 // The document now is exactly the file src (after a load or a save), or a
 // new document (src null). Any journal goes: there is nothing unsaved.
-void recovery_source_set(const recovery_source* src);
-const recovery_source& recovery_source_get();
+void recovery_source_set(const changes_source* src);
+const changes_source& recovery_source_get();
 // The document is the one src came from, but changed since (a failed load
 // put it back): only the source is kept.
-void recovery_source_keep(const recovery_source& src);
+void recovery_source_keep(const changes_source& src);
 // 1 when the file at path is still the document's source: same size,
 // modification time and bytes.
 int recovery_source_is(const char* path);

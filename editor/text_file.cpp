@@ -14,11 +14,12 @@
 // from, and built again from those (load_undo_decoding).
 #include "editor/text_file.h"
 
+#include "editor/changes.h"
+#include "editor/crc32.h"
 #include "editor/document.h"
 #include "editor/history.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
-#include "editor/recovery.h"
 #include "editor/wrap.h"
 #include "settings/settings.h"
 #include "util/atomic_file.h"
@@ -79,50 +80,8 @@ struct load_job {
 
 static load_backup backup;
 static load_job job;
-static int last_changes;   // TEXT_LOAD_* of the last successful load
-static int last_error;     // TEXT_ERROR_* of the last failed load
-static text_form doc_form; // the form the document is saved in
-
-text_form text_form_get()
-{
-    return doc_form;
-}
-
-void text_form_put(const text_form& form)
-{
-    doc_form = form;
-}
-
-void text_form_new()
-{
-    doc_form.encoding = TEXT_ENC_NEW;
-    doc_form.bom = 0;
-    doc_form.line_end = TEXT_END_NEW;
-    doc_form.last_end = 1;
-}
-
-int text_form_utf8()
-{
-    return doc_form.encoding == TEXT_ENC_NEW ? active_settings.utf8_text == 1
-                                             : doc_form.encoding == TEXT_ENC_UTF8;
-}
-
-int text_form_bom()
-{
-    return doc_form.bom && text_form_utf8();
-}
-
-int text_form_crlf()
-{
-    return doc_form.line_end == TEXT_END_NEW ? active_settings.dos_mode == 1
-                                             : doc_form.line_end == TEXT_END_CRLF;
-}
-
-int text_form_differs()
-{
-    return text_form_utf8() != (active_settings.utf8_text == 1) || text_form_bom() ||
-           text_form_crlf() != (active_settings.dos_mode == 1);
-}
+static int last_changes; // TEXT_LOAD_* of the last successful load
+static int last_error;   // TEXT_ERROR_* of the last failed load
 
 static text_progress_fn progress = nullptr; // told of long loads and saves
 
@@ -165,7 +124,7 @@ static int backup_take()
     backup.blink_on = ed->blink_on;
     backup.cursor_moved = ed->cursor_moved;
     backup.doc_modified = doc_modified;
-    backup.form = doc_form;
+    backup.form = text_form_get();
     ed->line_count = 0;
     return 0;
 }
@@ -187,7 +146,7 @@ static void backup_restore()
     ed->blink_on = backup.blink_on;
     ed->cursor_moved = backup.cursor_moved;
     doc_modified = backup.doc_modified;
-    doc_form = backup.form;
+    text_form_put(backup.form);
 }
 
 // The load succeeded: the old records go.
@@ -436,7 +395,7 @@ static void form_learnt()
     int end = form_pick_line_end(job.ends);
     form.line_end = end < 0 ? TEXT_END_NEW : end ? TEXT_END_CRLF : TEXT_END_LF;
     form.last_end = (uint8_t)job.last_end;
-    doc_form = form;
+    text_form_put(form);
     if (form_line_ends_mixed(job.ends))
         last_changes |= TEXT_LOAD_MIXED_ENDS;
     if (job.dec.outside)
@@ -481,7 +440,7 @@ static int load_file(int fd, const char* path, long long limit, long long size, 
             job.full = 1;
             return 1;
         }
-        *crc = recovery_crc(*crc, io_buffer, (uint32_t)got);
+        *crc = crc32_add(*crc, io_buffer, (uint32_t)got);
         if (load_block((const unsigned char*)io_buffer, (size_t)got)) {
             job.full = 1;
             return 1;
@@ -546,7 +505,7 @@ int text_load(const char* path)
     }
     // The journal's record of where the document came from goes when the
     // old document is released, and comes back with it when the load fails.
-    recovery_source old_source = recovery_source_get();
+    changes_source old_source = changes_source_get();
     doc_clear();
     int failed = ed->line_count != 1 || !ed->lines[0];
     uint32_t crc = 0;
@@ -557,7 +516,7 @@ int text_load(const char* path)
         if (job.full)
             last_error = TEXT_ERROR_TOO_BIG;
         backup_restore();
-        recovery_source_keep(old_source);
+        changes_source_keep(old_source);
         return 1;
     }
     backup_drop();
@@ -566,7 +525,7 @@ int text_load(const char* path)
     std::memmove(file_path, path, path_len + 1); // path may be file_path itself
     doc_modified = 0;
     history_saved();
-    recovery_source src;
+    changes_source src;
     std::memset(&src, 0, sizeof src);
     src.known = 1;
     std::memcpy(src.path, path, path_len + 1);
@@ -579,7 +538,7 @@ int text_load(const char* path)
     src.wrap_w = active_settings.wrap_w;
     src.expand_tab = active_settings.expand_tab;
     src.tab_stop = active_settings.tab_stop;
-    recovery_source_set(&src);
+    changes_source_set(&src);
     return 0;
 }
 
@@ -601,7 +560,7 @@ static void save_flush()
         form_decode(out.dec, (const unsigned char*)io_buffer, (size_t)out.used, decoded);
     if (out.used > 0) {
         atomic_write(*out.file, io_buffer, (size_t)out.used);
-        out.crc = recovery_crc(out.crc, io_buffer, (uint32_t)out.used);
+        out.crc = crc32_add(out.crc, io_buffer, (uint32_t)out.used);
         out.done += out.used;
     }
     out.used = 0;
@@ -666,6 +625,7 @@ static int save_document()
     int wrap = active_settings.wrap_mode == 1;
     int wrap_w = active_settings.wrap_w;
     int expand = active_settings.expand_tab == 1 && active_settings.tab_stop > 0;
+    int last_end = text_form_get().last_end;
     out.total = 0;
     for (int i = 0; i < count; i++)
         out.total += line_len(i) + (long)line_end_len;
@@ -688,7 +648,7 @@ static int save_document()
             // A file that came without a last line end goes back without
             // one, unless the document now ends in an empty line, which
             // only a line end before it keeps.
-            if (i + 1 < count || doc_form.last_end || (len == 0 && count > 1))
+            if (i + 1 < count || last_end || (len == 0 && count > 1))
                 save_put(line_end, line_end_len);
         } else {
             reloads = 0;
@@ -729,7 +689,7 @@ int text_save()
     doc_modified = 0;
     history_saved();
     // The document is that file now: the journal starts from it.
-    recovery_source src;
+    changes_source src;
     std::memset(&src, 0, sizeof src);
     struct stat st;
     src.known = stat(file_path, &st) == 0;
@@ -745,7 +705,7 @@ int text_save()
     src.wrap_w = active_settings.wrap_w;
     src.expand_tab = active_settings.expand_tab;
     src.tab_stop = active_settings.tab_stop;
-    recovery_source_set(&src);
+    changes_source_set(&src);
     return 0;
 }
 

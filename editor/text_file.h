@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "editor/text_form.h"
+
 // Writes the document to file_path (made absolute inside text_dir when it has
 // no "/"). 0 written, 1 on any failure (the old file is then untouched).
 int text_save();
@@ -20,30 +22,6 @@ const int TEXT_LOAD_CONTROLS = 8;  // other control codes (not tab or a line end
 const int TEXT_LOAD_NOT_8BIT = 16; // UTF-8 with characters outside the 8-bit set: loaded byte for byte
 int text_load_changes();
 
-// The form the document is saved in.
-struct text_form {
-    uint8_t encoding; // TEXT_ENC_*
-    uint8_t bom;      // a UTF-8 byte-order mark goes first
-    uint8_t line_end; // TEXT_END_*
-    uint8_t last_end; // the last line ends with a line end
-};
-const uint8_t TEXT_ENC_NEW = 0;  // a new document or a file of plain ASCII: the utf8_text setting decides
-const uint8_t TEXT_ENC_8BIT = 1; // the bytes as they are
-const uint8_t TEXT_ENC_UTF8 = 2; // UTF-8
-const uint8_t TEXT_END_NEW = 0;  // a new document or a file without a line end: dos_mode decides
-const uint8_t TEXT_END_LF = 1;
-const uint8_t TEXT_END_CRLF = 2;
-text_form text_form_get();
-void text_form_put(const text_form& form);
-// The form of a new document.
-void text_form_new();
-// The form in force, the settings applied where the document leaves it to them.
-int text_form_utf8();
-int text_form_bom();
-int text_form_crlf();
-// Whether saving writes the document in another form than a new document's
-// (the status line shows it then).
-int text_form_differs();
 // Why the last failed load failed.
 const int TEXT_ERROR_READ = 1;    // the file could not be read
 const int TEXT_ERROR_TOO_BIG = 2; // the document cannot hold it (lines after wrapping, memory)

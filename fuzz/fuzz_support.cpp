@@ -1,6 +1,7 @@
 #include "fuzz/fuzz_support.h"
 
 #include "editor/document.h"
+#include "editor/editor.h"
 #include "editor/lines.h"
 #include "settings/settings.h"
 

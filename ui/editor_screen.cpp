@@ -11,6 +11,7 @@
 #include "editor/command.h"
 #include "editor/cursor.h"
 #include "editor/document.h"
+#include "editor/editor.h"
 #include "editor/history.h"
 #include "editor/lines.h"
 #include "editor/recovery.h"

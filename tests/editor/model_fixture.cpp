@@ -7,6 +7,7 @@
 #include "editor/clipboard.h"
 #include "editor/document.h"
 #include "editor/edit.h"
+#include "editor/editor.h"
 #include "editor/line_ops.h"
 #include "editor/lines_alloc.h"
 #include "editor/wrap.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editor/clipboard.h"
+#include "editor/crc32.h"
 #include "editor/document.h"
 #include "editor/edit.h"
 #include "editor/history.h"
@@ -301,7 +302,7 @@ std::string le32(uint32_t v)
 
 std::string with_crc(const std::string& s)
 {
-    return s + le32(recovery_crc(0, s.data(), uint32_t(s.size())));
+    return s + le32(crc32_add(0, s.data(), uint32_t(s.size())));
 }
 
 // A header of an empty base and no source.

@@ -4,6 +4,7 @@
 #include "editor/edit.h"
 #include "editor/clipboard.h"
 #include "editor/document.h"
+#include "editor/editor.h"
 #include "editor/line_ops.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"

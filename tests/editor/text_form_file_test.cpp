@@ -5,6 +5,7 @@
 #include "editor/cursor.h"
 #include "editor/document.h"
 #include "editor/edit.h"
+#include "editor/editor.h"
 #include "editor/lines.h"
 #include "editor/text_file.h"
 #include "settings/settings.h"

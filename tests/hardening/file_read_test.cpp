@@ -3,6 +3,7 @@
 // once (an alarm ends the test if anything blocks), and a refused load
 // leaves the document as it was.
 #include "editor/document.h"
+#include "editor/editor.h"
 #include "editor/lines.h"
 #include "editor/text_file.h"
 #include "settings/settings.h"

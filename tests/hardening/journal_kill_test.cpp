@@ -10,6 +10,7 @@
 #include "editor/clipboard.h"
 #include "editor/document.h"
 #include "editor/edit.h"
+#include "editor/editor.h"
 #include "editor/history.h"
 #include "editor/lines.h"
 #include "editor/recovery.h"

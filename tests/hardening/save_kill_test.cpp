@@ -4,6 +4,7 @@
 // browser's listing shows no temporary, and start-up removes what is left.
 #include "browser/dir_list.h"
 #include "editor/document.h"
+#include "editor/editor.h"
 #include "editor/lines.h"
 #include "editor/text_file.h"
 #include "settings/settings.h"
