@@ -17,6 +17,9 @@ enum {
     NAME_MAX_LEN = 15     // longest name on a line
 };
 
+// The file being read: one at a time, on the one thread.
+static char buf[CARD_FILE_MAX + 1];
+
 // One NAME = NUMBER line.
 struct card_line {
     char name[NAME_MAX_LEN + 1]; // the name as written
@@ -162,7 +165,6 @@ int pad_map_parse(const char* text, size_t len, pad_map& out, int& bad_line)
 
 int pad_map_load(const char* path, pad_map& out, int& bad_line)
 {
-    static char buf[CARD_FILE_MAX + 1];
     bad_line = 0;
     long len = read_small(path, buf);
     if (len < 0) {
@@ -212,7 +214,6 @@ int touch_cal_parse(const char* text, size_t len, touch_cal& out, int& bad_line)
 
 int touch_cal_load(const char* path, touch_cal& out, int& bad_line)
 {
-    static char buf[CARD_FILE_MAX + 1];
     bad_line = 0;
     long len = read_small(path, buf);
     if (len < 0)
