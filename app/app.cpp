@@ -164,7 +164,7 @@ static void quit_on_request()
 
 int app_main(int argc, char** argv)
 {
-    std::atexit(exit_to_launcher);
+    std::atexit(app_exit_to_launcher);
     if (argc > 1 && std::strcmp(argv[1], PROBE_ARGUMENT) == 0)
         probe_main();
     if (video_init() != 0) {

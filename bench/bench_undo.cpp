@@ -80,7 +80,7 @@ void build(int wrap)
     line_set(PASTE_AT, text.c_str());
     ed->cur_line = PASTE_AT;
     ed->cur_col = 0;
-    mark_toggle();
+    sel_mark_toggle();
     cursor_line_end();
     sel_copy();
     line_set(PASTE_AT, "");

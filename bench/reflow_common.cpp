@@ -60,7 +60,7 @@ int reflow_document(int at, int total_lines)
         line_set(i, line);
     }
     std::string text = paragraph_text();
-    scratch_reserve(int(text.size()));
+    lines_scratch_reserve(int(text.size()));
     memcpy(ed->scratch, text.c_str(), text.size() + 1);
     int after = wrap_insert(at, -1);
     if (total_lines == 0) {

@@ -93,7 +93,7 @@ static void paste_node(const clip_node* node)
     const text_line* src = node->line;
     if (!src || !src->text || src->len == 0)
         return;
-    ed->cur_col += chars_insert(ed->cur_line, ed->cur_col, src->text, src->len);
+    ed->cur_col += line_chars_insert(ed->cur_line, ed->cur_col, src->text, src->len);
 }
 
 // The whole lines of a paste (the nodes from first up to, not including,
@@ -161,7 +161,7 @@ void clip_paste()
         paste_whole_lines(node->next, clipboard->tail);
         paste_node(clipboard->tail);
     }
-    reflow_after_edit();
+    wrap_after_edit();
     view_fix_column(1);
     view_fix_row();
 }

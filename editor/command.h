@@ -60,7 +60,7 @@ inline constexpr editor_command editor_commands[] = {
     {"delete",      edit_delete,        nullptr,     COMMAND_RUN,  1, 0,                  nullptr},
     {"new line",    edit_newline,       nullptr,     COMMAND_STEP, 1, KEY_ENTER,          "ENT"},
     {"clear line",  edit_clear_line,    nullptr,     COMMAND_STEP, 0, KEY_CLEAR,          "CLR"},
-    {"mark",        mark_toggle,        nullptr,     COMMAND_NONE, 0, 0,                  nullptr},
+    {"mark",        sel_mark_toggle,        nullptr,     COMMAND_NONE, 0, 0,                  nullptr},
     {"copy",        sel_copy,           nullptr,     COMMAND_NONE, 1, 0,                  nullptr},
     {"cut",         sel_cut,            nullptr,     COMMAND_STEP, 1, 0,                  nullptr},
     {"paste",       clip_paste,         nullptr,     COMMAND_STEP, 1, 0,                  nullptr},

@@ -19,10 +19,10 @@ void edit_insert(int code)
             edit_insert(32);
         return;
     }
-    if (char_insert(ed->cur_line, ed->cur_col, code) != 0)
+    if (line_char_insert(ed->cur_line, ed->cur_col, code) != 0)
         return;
     ed->cur_col++;
-    reflow_after_edit();
+    wrap_after_edit();
     view_fix_column(1);
     ed->sel_active = 0;
 }
@@ -36,9 +36,9 @@ void edit_backspace()
         return;
     }
     if (ed->cur_col > 0) {
-        char_delete_before(ed->cur_col);
+        line_char_delete_before(ed->cur_col);
         ed->cur_col--;
-        reflow_after_edit();
+        wrap_after_edit();
         view_fix_column(1);
     } else if (ed->cur_line > 0) {
         // Nothing lies at a soft break (its blanks end the line above), so
@@ -50,10 +50,10 @@ void edit_backspace()
         if (line_join(ed->cur_line) != 0)
             return;
         if (soft && ed->cur_col > 0) {
-            char_delete_before(ed->cur_col);
+            line_char_delete_before(ed->cur_col);
             ed->cur_col--;
         }
-        reflow_after_edit();
+        wrap_after_edit();
         view_fix_column(1);
         view_fix_row();
     }
@@ -66,10 +66,10 @@ void edit_delete()
     if (ed->sel_active) {
         sel_cut();
     } else {
-        text_line* rec = cursor_record();
+        text_line* rec = line_cursor_record();
         int len = rec ? rec->len : 0;
         if (ed->cur_col < len) {
-            char_delete(ed->cur_col);
+            line_char_delete(ed->cur_col);
         } else {
             if (line_join(ed->cur_line + 1) != 0)
                 return;
@@ -80,7 +80,7 @@ void edit_delete()
         }
     }
     ed->sel_active = 0;
-    reflow_after_edit();
+    wrap_after_edit();
 }
 
 int edit_newline_split()
@@ -97,7 +97,7 @@ void edit_newline()
 void edit_clear_line()
 {
     history_scope step(HISTORY_OTHER);
-    text_line* rec = cursor_record();
+    text_line* rec = line_cursor_record();
     if (rec) {
         rec->len = 0;
         if (rec->text)
@@ -112,5 +112,5 @@ void edit_clear_line()
 void edit_reflow()
 {
     history_scope step(HISTORY_OTHER);
-    reflow_cursor_paragraph();
+    wrap_cursor_paragraph();
 }

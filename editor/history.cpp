@@ -218,7 +218,7 @@ static history_step& step_at(int i)
     return ring[(ring_head + i) % ring_cap];
 }
 
-static history_view view_get()
+static history_view history_view_get()
 {
     history_view v;
     v.view = view_state_get();
@@ -228,7 +228,7 @@ static history_view view_get()
 
 // Puts the view back exactly as it was (a command may leave the cursor
 // outside the view, as delete without word wrap does; the next move mends it).
-static void view_put(const history_view& v)
+static void history_view_put(const history_view& v)
 {
     view_state_put(v.view);
     sel_state_put(v.sel);
@@ -422,7 +422,7 @@ static void pending_start(history_kind kind)
     pending.held_bytes = 0;
     pending.base_count = ed->line_count;
     pending.kind = kind;
-    pending.step.before = view_get();
+    pending.step.before = history_view_get();
     if (hold_lines(0, a, b, bytes)) {
         pending_drop();
         lose();
@@ -489,7 +489,7 @@ static void pending_close()
     s.shown = s.held + ed->line_count - pending.base_count;
     s.cost = cost;
     s.line_cost = room;
-    s.after = view_get();
+    s.after = history_view_get();
     pending.step.lines = nullptr;
     pending.step.cap = 0;
     pending.step.packed = nullptr;
@@ -611,10 +611,10 @@ int history_undo()
     }
     if (step_unpack(s))
         return 0; // no memory to put the lines back: try again later
-    s.after = view_get();
+    s.after = history_view_get();
     changes_touch(s.first, s.first + s.shown - 1);
     step_swap(s);
-    view_put(s.before);
+    history_view_put(s.before);
     done--;
     modified_update();
     generation++;
@@ -635,7 +635,7 @@ int history_redo()
     }
     changes_touch(s.first, s.first + s.shown - 1);
     step_swap(s);
-    view_put(s.after);
+    history_view_put(s.after);
     done++;
     modified_update();
     generation++;

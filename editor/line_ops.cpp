@@ -24,7 +24,7 @@ static int growth(int n, int max)
 }
 
 // The cursor line's record, created empty when the slot has none.
-text_line* cursor_record()
+text_line* line_cursor_record()
 {
     text_line* rec = line_get(ed->cur_line);
     if (!rec)
@@ -87,7 +87,7 @@ static void splice_chars(text_line* rec, int k, const char* bytes, int n)
     rec->len = uint16_t(len);
 }
 
-int chars_insert(int L, int k, const char* bytes, int n)
+int line_chars_insert(int L, int k, const char* bytes, int n)
 {
     int max = ed->max_line_len;
     if (L < 0 || L >= ed->max_lines || k < 0 || n <= 0)
@@ -111,7 +111,7 @@ int chars_insert(int L, int k, const char* bytes, int n)
     return fit;
 }
 
-int char_insert(int L, int k, int code)
+int line_char_insert(int L, int k, int code)
 {
     int lead = (code >> 8) & 0xFF;
     if (lead == 0xC2 || lead == 0xC3) {
@@ -120,12 +120,12 @@ int char_insert(int L, int k, int code)
             code = f;
     }
     char byte = char(code & 0xFF);
-    return chars_insert(L, k, &byte, 1) == 1 ? 0 : 1;
+    return line_chars_insert(L, k, &byte, 1) == 1 ? 0 : 1;
 }
 
-void char_delete(int k)
+void line_char_delete(int k)
 {
-    text_line* rec = cursor_record();
+    text_line* rec = line_cursor_record();
     if (!rec || k < 0 || k >= rec->len)
         return;
     doc_modified = 1;
@@ -135,9 +135,9 @@ void char_delete(int k)
     ed->sel_active = 0;
 }
 
-void char_delete_before(int k)
+void line_char_delete_before(int k)
 {
-    text_line* rec = cursor_record();
+    text_line* rec = line_cursor_record();
     if (!rec)
         return;
     doc_modified = 1;
@@ -282,7 +282,7 @@ int line_split_cursor()
         return 1;
     ed->cur_col = 0;
     ed->cur_line = split == 0 ? L + 1 : ed->cur_line + 1;
-    reflow_after_edit();
+    wrap_after_edit();
     view_fix_column(1);
     view_fix_row();
     ed->sel_active = 0;

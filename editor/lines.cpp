@@ -307,7 +307,7 @@ void view_fix_row()
     view_state_put(v);
 }
 
-int scratch_reserve(int n)
+int lines_scratch_reserve(int n)
 {
     if (n < 0)
         n = 0;

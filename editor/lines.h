@@ -85,7 +85,7 @@ void view_fix_row();
 // Makes scratch hold at least n characters plus the terminator (growing it to
 // n + 1 bytes, scratch_size n). Returns 0, or 1 when memory runs out (scratch
 // is then unchanged).
-int scratch_reserve(int n);
+int lines_scratch_reserve(int n);
 
 // For the document model's own modules (and their tests): records, table
 // moves and the clamps on a copy of the cursor and view.

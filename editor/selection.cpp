@@ -11,7 +11,7 @@
 #include "editor/wrap.h"
 #include "settings/settings.h"
 
-void mark_toggle()
+void sel_mark_toggle()
 {
     ed->sel_active = ed->sel_active == 0 ? 1 : 0;
     if (ed->sel_active) {
@@ -112,10 +112,10 @@ void sel_cut()
             lines_delete(first + 1, last - first - 1);
         // The cursor now ends the first line: pull the rest of the last up.
         if (line_join(ed->cur_line + 1) == 0)
-            reflow_after_edit();
+            wrap_after_edit();
     }
     ed->sel_active = 0;
-    reflow_after_edit();
+    wrap_after_edit();
     view_fix_column(1);
     view_fix_row();
 }

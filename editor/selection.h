@@ -3,7 +3,7 @@
 #pragma once
 
 // Sets or drops the mark at the cursor.
-void mark_toggle();
+void sel_mark_toggle();
 // Drags an active selection to the cursor; every cursor move ends with it.
 void sel_follow();
 // 1 when the mark is set and start and end differ.

@@ -497,7 +497,7 @@ int text_load(const char* path)
     int fd = file_open_read(path, limit);
     if (fd < 0)
         return 1;
-    if (fstat(fd, &st) != 0 || (active_settings.wrap_mode == 1 && scratch_reserve(LOAD_LINE_MAX)) ||
+    if (fstat(fd, &st) != 0 || (active_settings.wrap_mode == 1 && lines_scratch_reserve(LOAD_LINE_MAX)) ||
         backup_take()) {
         close(fd);
         last_error = TEXT_ERROR_TOO_BIG;

@@ -317,7 +317,7 @@ static int paragraph_join(int first, int last, int& pos)
     }
     if (joined == 0)
         return 0;
-    if (scratch_reserve(joined) != 0)
+    if (lines_scratch_reserve(joined) != 0)
         return -1;
     char* t = ed->scratch;
     int at = 0;
@@ -385,7 +385,7 @@ static void make_room(int first, int last, int count, bool emptied)
             ed->lines[i] = nullptr;
 }
 
-void reflow_paragraph(int L)
+void wrap_paragraph(int L)
 {
     if (!line_get(L))
         return;
@@ -431,16 +431,16 @@ void reflow_paragraph(int L)
     view_state_put(v);
 }
 
-void reflow_cursor_paragraph()
+void wrap_cursor_paragraph()
 {
-    reflow_paragraph(ed->cur_line);
+    wrap_paragraph(ed->cur_line);
     view_fix_column(1);
     view_fix_row();
     ed->sel_active = 0;
 }
 
-void reflow_after_edit()
+void wrap_after_edit()
 {
     if (active_settings.wrap_mode == 1)
-        reflow_cursor_paragraph();
+        wrap_cursor_paragraph();
 }

@@ -19,9 +19,9 @@ int wrap_insert(int index, int pos);
 // paragraph that is the whole document gains no empty line below its
 // pieces. When the table cannot hold the new pieces (for a whole document:
 // with the one empty line the delete leaves) the paragraph stays as it was.
-void reflow_paragraph(int L);
+void wrap_paragraph(int L);
 // Re-wraps the cursor's paragraph, fixes the view and drops the mark.
-void reflow_cursor_paragraph();
+void wrap_cursor_paragraph();
 // The same with wrap_mode on, nothing with it off. Called by every editing
 // command.
-void reflow_after_edit();
+void wrap_after_edit();

@@ -36,7 +36,7 @@ static void sort_names(char names[][OSK_SKIN_NAME_SIZE], int count)
     }
 }
 
-int list_subdirs(const char* path, int limit, char names[][OSK_SKIN_NAME_SIZE])
+int skin_list_subdirs(const char* path, int limit, char names[][OSK_SKIN_NAME_SIZE])
 {
     DIR* dir = opendir(path);
     if (!dir)
@@ -63,7 +63,7 @@ int list_subdirs(const char* path, int limit, char names[][OSK_SKIN_NAME_SIZE])
 
 int skin_scan(const char* base)
 {
-    int found = list_subdirs(base, OSK_SKIN_MAX, skin_names);
+    int found = skin_list_subdirs(base, OSK_SKIN_MAX, skin_names);
     // Keep only the skins whose every image path fits the path buffer.
     int room = OSK_PATH_SIZE - 1 - LONGEST_IMAGE_NAME - (int)std::strlen(base);
     skin_count = 0;

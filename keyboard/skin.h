@@ -27,7 +27,7 @@ extern int skin_index;                                    // the skin in use
 // The subdirectories of path not beginning with '.', each with '/' appended,
 // sorted like the browser's listing, at most limit of them; a name too long
 // for a names row is left out. Returns the count (0 if path can't be opened).
-int list_subdirs(const char* path, int limit, char names[][OSK_SKIN_NAME_SIZE]);
+int skin_list_subdirs(const char* path, int limit, char names[][OSK_SKIN_NAME_SIZE]);
 // Fills skin_names from base (a directory path ending in '/') and sets
 // skin_index: "default/" in any letter case, else the first. Returns the
 // number of skins found; a skin whose image paths would not fit

@@ -11,7 +11,7 @@
 static const char* const LAUNCHER_DIR = "/usr/gp2x";
 static const char* const LAUNCHER_PATH = "/usr/gp2x/gp2xmenu";
 
-void exit_to_launcher()
+void app_exit_to_launcher()
 {
     std::fclose(stdout);
     std::fclose(stderr);

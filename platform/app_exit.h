@@ -5,4 +5,4 @@
 // SDL_Quit, then exit(status); the exit handler then starts the launcher.
 [[noreturn]] void app_quit(int status);
 // The exit handler: closes the standard streams and starts the launcher.
-void exit_to_launcher();
+void app_exit_to_launcher();

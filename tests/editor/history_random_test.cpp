@@ -87,7 +87,7 @@ TEST_F(HistoryRandomTest, UndoToTheStartAndRedoToTheEnd)
         doc_build({"the quick brown fox jumps over", "the lazy dog", "", "and then", "some more words here"});
         if (active_settings.wrap_mode) {
             for (int i = ed->line_count - 1; i >= 0; i--)
-                reflow_paragraph(i);
+                wrap_paragraph(i);
         }
         history_reset();
         ed->cur_line = ed->cur_col = 0;
@@ -177,7 +177,7 @@ TEST_F(HistoryRandomTest, EachStepUndoesAndRedoesExactly)
         doc_build(lines);
         if (active_settings.wrap_mode) {
             for (int i = ed->line_count - 1; i >= 0; i--)
-                reflow_paragraph(i);
+                wrap_paragraph(i);
         }
         history_reset();
         // A table a little larger than the document: full now and then.
@@ -191,7 +191,7 @@ TEST_F(HistoryRandomTest, EachStepUndoesAndRedoesExactly)
             view_fix_column(1);
             view_fix_row();
             if (rng() % 8 == 0) {
-                mark_toggle();
+                sel_mark_toggle();
                 for (int n = int(rng() % 30); n > 0; n--)
                     cursor_right();
             }

@@ -165,7 +165,7 @@ TEST_F(HistoryTest, UndoAndRedoRestoreEachCommandExactly)
         doc_build_lines(c.doc);
         if (c.mark_line >= 0) {
             place(c.mark_line, c.mark_col);
-            mark_toggle();
+            sel_mark_toggle();
             while (ed->cur_line < c.line)
                 cursor_down();
             while (ed->cur_col < c.col)
@@ -317,7 +317,7 @@ TEST_F(HistoryTest, AnActionBiggerThanTheBoundIsDoneButCannotBeUndone)
     EXPECT_EQ(history_lost(), 0);
     // A cut of all of it.
     place(0, 0);
-    mark_toggle();
+    sel_mark_toggle();
     cursor_doc_end();
     cursor_line_end();
     sel_cut();
@@ -341,7 +341,7 @@ TEST_F(HistoryTest, AnActionBiggerThanTheBoundIsDoneButCannotBeUndone)
 void cut_all()
 {
     place(0, 0);
-    mark_toggle();
+    sel_mark_toggle();
     cursor_doc_end();
     cursor_line_end();
     sel_cut();

@@ -381,7 +381,7 @@ TEST_F(LinesTest, FailedAllocationsChangeNothing)
         {"line_set needing a new buffer", [] { line_set(0, "a much longer text than before"); }},
         {"line_insert", [] { line_insert(1, "inserted"); }},
         {"line_grow", [] { line_grow(ed->lines[0], 500); }},
-        {"scratch_reserve", [] { scratch_reserve(1000000); }},
+        {"lines_scratch_reserve", [] { lines_scratch_reserve(1000000); }},
     };
     for (const alloc_case& c : cases) {
         bool any_refused = false;

@@ -133,7 +133,7 @@ void random_edit(std::mt19937& rng)
         // A selection of a few lines, cut, then pasted elsewhere.
         ed->cur_line = int(rng() % unsigned(n));
         ed->cur_col = 0;
-        mark_toggle();
+        sel_mark_toggle();
         ed->cur_line = ed->cur_line + int(rng() % 3) < n ? ed->cur_line + int(rng() % 3) : n - 1;
         sel_follow();
         sel_cut();

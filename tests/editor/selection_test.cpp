@@ -33,7 +33,7 @@ class SelectionTest : public ModelTest {
         ed->cur_line = line;
         ed->cur_col = col;
         ed->want_col = col;
-        mark_toggle();
+        sel_mark_toggle();
     }
     static void expect_selection(int sl, int sc, int el, int ec)
     {
@@ -50,10 +50,10 @@ TEST_F(SelectionTest, MarkToggles)
     EXPECT_EQ(ed->sel_active, 1);
     expect_selection(5, 3, 5, 3);
     EXPECT_EQ(sel_nonempty(), 0);
-    mark_toggle();
+    sel_mark_toggle();
     EXPECT_EQ(ed->sel_active, 0);
     ed->sel_active = 2;
-    mark_toggle();
+    sel_mark_toggle();
     EXPECT_EQ(ed->sel_active, 0);
 }
 
@@ -359,7 +359,7 @@ static void ref_clip_paste()
         if (!src || !src->text)
             return;
         for (int i = 0; i < src->len; i++)
-            if (char_insert(ed->cur_line, ed->cur_col, (unsigned char)src->text[i]) == 0)
+            if (line_char_insert(ed->cur_line, ed->cur_col, (unsigned char)src->text[i]) == 0)
                 ed->cur_col++;
     };
     paste_chars(clipboard->head);
@@ -372,7 +372,7 @@ static void ref_clip_paste()
         }
         paste_chars(clipboard->tail);
     }
-    reflow_after_edit();
+    wrap_after_edit();
     view_fix_column(1);
     view_fix_row();
 }

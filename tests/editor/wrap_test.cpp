@@ -31,7 +31,7 @@ class WrapTest : public ModelTest {
 
 static void scratch_put(const std::string& text)
 {
-    ASSERT_EQ(scratch_reserve(int(text.size())), 0);
+    ASSERT_EQ(lines_scratch_reserve(int(text.size())), 0);
     memcpy(ed->scratch, text.c_str(), text.size() + 1);
 }
 
@@ -116,7 +116,7 @@ static void ref_reflow_paragraph(int L, int* peak = nullptr)
     if (joined.empty())
         return;
     if (n > ed->scratch_size) {
-        ASSERT_EQ(scratch_reserve(n), 0);
+        ASSERT_EQ(lines_scratch_reserve(n), 0);
     }
     memcpy(ed->scratch, joined.c_str(), joined.size() + 1);
     bool emptied = first == 0 && last == ed->line_count - 1;
@@ -434,7 +434,7 @@ TEST_F(WrapTest, AnEmptyLineSurvivesTheReflow)
 {
     doc_build({"abc", "", "def"});
     ed->cur_line = 1;
-    reflow_paragraph(1);
+    wrap_paragraph(1);
     EXPECT_EQ(doc_text(), (std::vector<std::string>{"abc", "", "def"}));
     EXPECT_EQ(doc_modified, 0);
     ed->cur_line = 0;
@@ -698,7 +698,7 @@ struct reflow_case {
     std::vector<int> no_record; // lines left without a record
     int cur_line, cur_col, top_line, left_col, want_col, at_line_end;
     int screen_w, screen_h, wrap_w;
-    int target;       // line given to reflow_paragraph / index of wrap_insert
+    int target;       // line given to wrap_paragraph / index of wrap_insert
     int pos;          // wrap_insert only
     int max_lines;    // table size for the case
     std::string text; // wrap_insert only
@@ -810,7 +810,7 @@ TEST_F(WrapTest, ReflowMatchesThePlainAlgorithm)
         model_snapshot plain = snapshot_take();
         int plain_scratch = ed->scratch_size;
         case_build(c);
-        reflow_paragraph(c.target);
+        wrap_paragraph(c.target);
         model_snapshot fast = snapshot_take();
         ASSERT_TRUE(model_consistent()) << "round " << round;
         if (fits) {
@@ -876,7 +876,7 @@ TEST_F(WrapTest, LongParagraphInALongDocumentMatchesThePlainAlgorithm)
             active_settings.wrap_mode = 0;
             if (k.wrapped) {
                 ed->cur_col = 0;
-                reflow_paragraph(1500);
+                wrap_paragraph(1500);
                 ASSERT_GT(ed->line_count, 3000 + k.line);
             }
             ed->cur_line = 1500 + k.line;
@@ -885,7 +885,7 @@ TEST_F(WrapTest, LongParagraphInALongDocumentMatchesThePlainAlgorithm)
             if (run == 0)
                 ref_reflow_paragraph(ed->cur_line);
             else
-                reflow_paragraph(ed->cur_line);
+                wrap_paragraph(ed->cur_line);
             results[run] = snapshot_take();
         }
         EXPECT_EQ(results[1], results[0]);

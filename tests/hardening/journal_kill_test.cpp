@@ -111,11 +111,11 @@ uint32_t edit_step(std::mt19937& rng, int step, const std::string& dir)
         // A few hundred lines copied and pasted: the journal grows fast.
         ed->cur_line = int(rng() % unsigned(n));
         ed->cur_col = 0;
-        mark_toggle();
+        sel_mark_toggle();
         ed->cur_line = ed->cur_line + 300 < n ? ed->cur_line + 300 : n - 1;
         sel_follow();
         sel_copy();
-        mark_toggle();
+        sel_mark_toggle();
         if (ed->line_count < 20000)
             clip_paste();
     } else if (r < 96) {
@@ -124,7 +124,7 @@ uint32_t edit_step(std::mt19937& rng, int step, const std::string& dir)
     } else {
         ed->cur_line = int(rng() % unsigned(n));
         ed->cur_col = 0;
-        mark_toggle();
+        sel_mark_toggle();
         ed->cur_line = ed->cur_line + 5 < n ? ed->cur_line + 5 : n - 1;
         sel_follow();
         sel_cut();

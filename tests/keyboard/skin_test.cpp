@@ -45,7 +45,7 @@ TEST_F(SkinScan, DefaultIsPreferredWhateverItsCase)
     make_dirs(graphics(), {"blue", "Default", ".svn"});
     ASSERT_TRUE(file_write(graphics() + "readme", "not a skin\n"));
     char names[8][OSK_SKIN_NAME_SIZE];
-    EXPECT_EQ(names_of(names, list_subdirs(graphics().c_str(), 8, names)),
+    EXPECT_EQ(names_of(names, skin_list_subdirs(graphics().c_str(), 8, names)),
               (std::vector<std::string>{"blue/", "Default/"}));
     EXPECT_EQ(skin_scan(graphics().c_str()), 2);
     EXPECT_EQ(names_of(skin_names, skin_count), (std::vector<std::string>{"blue/", "Default/"}));
@@ -66,7 +66,7 @@ TEST_F(SkinScan, NamesSortAsTheBrowserSortsThem)
 {
     make_dirs(graphics(), {"delta", "Charlie", "\xe9t\xe9", "bravo", "ALPHA", "echo", "alpha_2"});
     char names[8][OSK_SKIN_NAME_SIZE];
-    EXPECT_EQ(names_of(names, list_subdirs(graphics().c_str(), 8, names)),
+    EXPECT_EQ(names_of(names, skin_list_subdirs(graphics().c_str(), 8, names)),
               (std::vector<std::string>{"\xe9t\xe9/", "ALPHA/", "alpha_2/", "bravo/", "Charlie/", "delta/",
                                         "echo/"}));
 }
@@ -77,11 +77,11 @@ TEST_F(SkinScan, LinksFilesAndLimit)
     ASSERT_EQ(symlink((graphics() + "a").c_str(), (graphics() + "link").c_str()), 0);
     ASSERT_TRUE(file_write(graphics() + "file", ""));
     char names[3][OSK_SKIN_NAME_SIZE];
-    EXPECT_EQ(names_of(names, list_subdirs(graphics().c_str(), 3, names)),
+    EXPECT_EQ(names_of(names, skin_list_subdirs(graphics().c_str(), 3, names)),
               (std::vector<std::string>{"a/", "b/", "c/"}));
-    EXPECT_EQ(list_subdirs(graphics().c_str(), 2, names), 2);
-    EXPECT_EQ(list_subdirs((dir + "/missing/").c_str(), 3, names), 0);
-    EXPECT_EQ(list_subdirs((graphics() + "file").c_str(), 3, names), 0);
+    EXPECT_EQ(skin_list_subdirs(graphics().c_str(), 2, names), 2);
+    EXPECT_EQ(skin_list_subdirs((dir + "/missing/").c_str(), 3, names), 0);
+    EXPECT_EQ(skin_list_subdirs((graphics() + "file").c_str(), 3, names), 0);
 }
 
 } // namespace
