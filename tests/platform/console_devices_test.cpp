@@ -2,6 +2,7 @@
 // of geometries, the touch events by tables of samples, and the scan for the
 // touch screen against directories without one and, where /dev/uinput
 // exists, against a virtual touch screen beside a device without axes.
+#include "platform/card_files.h"
 #include "platform/console_devices.h"
 #include "tests/support/test_support.h"
 
@@ -343,5 +344,60 @@ TEST_F(TouchScan, FindsTheVirtualTouchScreenPastADeviceWithoutAxes)
     EXPECT_EQ(t.x, 159);
     EXPECT_EQ(t.y, 119);
 }
+
+// ---- Which touch ranges are in force ----
+
+// A touch.cal, a stand-in's given ranges, and the ranges that win over a
+// device that cannot report its own.
+struct range_case {
+    const char* name;  // what the case shows
+    const char* cal;   // touch.cal, null for none
+    const char* given; // IQ_TOUCH_RANGE, null for unset
+    int source;        // a console_range_source
+    int cal_result;    // the touch.cal's card_file_result
+    int min_x, max_x, min_y, max_y;
+};
+
+const range_case range_cases[] = {
+    {"calibration_wins", "LEFT = 5\nRIGHT = 6\nTOP = 7\nBOTTOM = 8\n", "1 2 3 4", CONSOLE_RANGE_CALIBRATION,
+     CARD_FILE_OK, 5, 6, 7, 8},
+    {"bad_calibration_gives_way", "LEFT = 5\n", "1 2 3 4", CONSOLE_RANGE_GIVEN, CARD_FILE_BAD, 1, 2, 3, 4},
+    {"no_calibration", nullptr, "1 2 3 4", CONSOLE_RANGE_GIVEN, CARD_FILE_MISSING, 1, 2, 3, 4},
+    {"nothing_given", nullptr, nullptr, CONSOLE_RANGE_SCREEN, CARD_FILE_MISSING, 0, 319, 0, 239},
+    {"given_too_short", nullptr, "1 2 3", CONSOLE_RANGE_SCREEN, CARD_FILE_MISSING, 0, 319, 0, 239},
+};
+
+void PrintTo(const range_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TouchRangeChoice : public ::testing::TestWithParam<range_case> {};
+
+TEST_P(TouchRangeChoice, CalibrationThenDeviceThenGivenThenScreen)
+{
+    const range_case& c = GetParam();
+    std::string dir = tmp_dir_make("touch-range");
+    std::string cal = dir + "/touch.cal";
+    if (c.cal) {
+        ASSERT_TRUE(file_write(cal, c.cal));
+    }
+    // A plain file: a device that cannot report its ranges.
+    ASSERT_TRUE(file_write(dir + "/event0", ""));
+    int fd = open((dir + "/event0").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    console_touch_range r = {-1, -1, -1, -1};
+    int cal_result = -1;
+    EXPECT_EQ(console_touch_choose_range(fd, cal.c_str(), c.given, r, cal_result), c.source);
+    close(fd);
+    tmp_dir_remove(dir);
+    EXPECT_EQ(cal_result, c.cal_result);
+    EXPECT_EQ(r.min_x, c.min_x);
+    EXPECT_EQ(r.max_x, c.max_x);
+    EXPECT_EQ(r.min_y, c.min_y);
+    EXPECT_EQ(r.max_y, c.max_y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TouchRangeChoice, ::testing::ValuesIn(range_cases));
 
 } // namespace
