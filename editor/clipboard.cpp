@@ -6,6 +6,7 @@
 #include "editor/line_ops.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
+#include "editor/view.h"
 #include "editor/wrap.h"
 #include "settings/settings.h"
 

@@ -5,6 +5,7 @@
 
 #include "editor/lines.h"
 #include "editor/selection.h"
+#include "editor/view.h"
 #include "settings/settings.h"
 
 static bool on_text_mode()

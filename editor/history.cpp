@@ -24,6 +24,7 @@
 #include "editor/changes.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
+#include "editor/view.h"
 #include "settings/settings.h"
 
 // The cursor, view and selection a step puts back.

@@ -8,6 +8,7 @@
 
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
+#include "editor/view.h"
 #include "editor/wrap.h"
 #include "settings/settings.h"
 #include "util/latin1.h"

@@ -1,6 +1,6 @@
 // The line store: the one editing state with its table of line records, the
-// primitive operations on the table, the two view clamps every operation runs
-// after moving the cursor, and emptying the table.
+// primitive operations on the table, and emptying the table. The view
+// clamps every operation runs after moving the cursor are in view.h.
 #pragma once
 #include "editor/lines_alloc.h"
 
@@ -76,19 +76,13 @@ void line_delete(int index);
 // selection. The emptied records stay past the document for reuse.
 void lines_reset();
 
-// Clamps the cursor column and scrolls horizontally; with update_want
-// non-zero it may store the column as want_col.
-void view_fix_column(int update_want);
-// Clamps the cursor line into the document and scrolls vertically.
-void view_fix_row();
-
 // Makes scratch hold at least n characters plus the terminator (growing it to
 // n + 1 bytes, scratch_size n). Returns 0, or 1 when memory runs out (scratch
 // is then unchanged).
 int lines_scratch_reserve(int n);
 
-// For the document model's own modules (and their tests): records, table
-// moves and the clamps on a copy of the cursor and view.
+// For the document model's own modules (and their tests): records and table
+// moves.
 
 // Frees a record with its text (null is fine).
 void line_record_free(text_line* rec);
@@ -124,19 +118,6 @@ text_line* line_make_filled(const char* s, int n, int cap);
 // that line_count + n <= max_lines.
 void lines_open_gap(int index, int n);
 
-// The cursor and view fields the clamps work on, so that the wrap can run
-// the clamps of a whole sequence of line inserts before touching the table.
-struct view_state {
-    int32_t cur_line;    // cursor line
-    int32_t cur_col;     // cursor column
-    int32_t top_line;    // first line shown
-    int32_t left_col;    // first column shown
-    int32_t want_col;    // desired column for vertical moves
-    uint8_t at_line_end; // the cursor sits at the line end on purpose
-};
-view_state view_state_get();
-void view_state_put(const view_state& v);
-
 // The mark and the selection, kept and put back beside a view_state by the
 // history and by a failed load.
 struct sel_state {
@@ -148,7 +129,3 @@ struct sel_state {
 };
 sel_state sel_state_get();
 void sel_state_put(const sel_state& s);
-// view_fix_column on v, the cursor line being cursor_len characters long.
-void view_clamp_column(view_state& v, int cursor_len, int update_want);
-// view_fix_row on v for a document of line_count lines.
-void view_clamp_row(view_state& v, int line_count);

@@ -26,6 +26,7 @@
 #include "editor/lines_alloc.h"
 #include "editor/text_file.h"
 #include "editor/text_form.h"
+#include "editor/view.h"
 #include "util/path.h"
 
 const char* const RECOVERY_NAME = "inkquill.rec";

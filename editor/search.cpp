@@ -15,6 +15,7 @@
 
 #include "editor/lines.h"
 #include "editor/selection.h"
+#include "editor/view.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -8,6 +8,7 @@
 #include "editor/history.h"
 #include "editor/line_ops.h"
 #include "editor/lines.h"
+#include "editor/view.h"
 #include "editor/wrap.h"
 #include "settings/settings.h"
 

@@ -20,6 +20,7 @@
 #include "editor/history.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
+#include "editor/view.h"
 #include "editor/wrap.h"
 #include "settings/settings.h"
 #include "util/atomic_file.h"

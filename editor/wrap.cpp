@@ -20,6 +20,7 @@
 
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
+#include "editor/view.h"
 #include "settings/settings.h"
 
 // One piece of the text being wrapped, and the record it will go to.

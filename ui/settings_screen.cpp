@@ -7,6 +7,7 @@
 #include "display/palette.h"
 #include "display/screen.h"
 #include "editor/lines.h"
+#include "editor/view.h"
 #include "input/pad.h"
 #include "settings/settings.h"
 #include "ui/widgets.h"

@@ -15,6 +15,7 @@
 #include "editor/history.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
+#include "editor/view.h"
 #include "editor/wrap.h"
 #include "model_fixture.h"
 #include "settings/settings.h"

@@ -11,6 +11,7 @@
 #include "editor/line_ops.h"
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
+#include "editor/view.h"
 #include "model_fixture.h"
 #include "settings/settings.h"
 #include "tests/support/test_support.h"

@@ -10,6 +10,7 @@
 #include "editor/editor.h"
 #include "editor/line_ops.h"
 #include "editor/lines_alloc.h"
+#include "editor/view.h"
 #include "editor/wrap.h"
 #include "settings/settings.h"
 #include "tests/support/test_support.h"

@@ -12,6 +12,7 @@
 #include "editor/lines.h"
 #include "editor/lines_alloc.h"
 #include "editor/selection.h"
+#include "editor/view.h"
 #include "editor/wrap.h"
 #include "model_fixture.h"
 #include "settings/settings.h"

@@ -15,6 +15,7 @@
 #include "editor/lines.h"
 #include "editor/recovery.h"
 #include "editor/selection.h"
+#include "editor/view.h"
 #include "settings/settings.h"
 #include "tests/support/test_support.h"
 
