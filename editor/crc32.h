@@ -3,5 +3,6 @@
 #pragma once
 #include <cstdint>
 
-// The CRC of n more bytes, continued from crc (0 to start).
+// The CRC of n more bytes, continued from crc (0 to start): the same sum
+// whatever pieces the bytes come in.
 uint32_t crc32_add(uint32_t crc, const void* bytes, uint32_t n);
