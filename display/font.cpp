@@ -60,7 +60,9 @@ void draw_glyph(int x, int y, uint32_t fg, uint32_t bg, int byte, int draw_fg, i
         return;
     const unsigned char* glyph = font_bitmap + (byte & 0xFF) * font_glyph_bytes(font_table[font_current]);
     uint16_t fg16 = (uint16_t)fg, bg16 = (uint16_t)bg;
-    for (int row = 0; row < font_height; row++) {
+    const int first = y < screen_clip.top ? screen_clip.top - y : 0;
+    const int end = y + font_height > screen_clip.bottom ? screen_clip.bottom - y : font_height;
+    for (int row = first; row < end; row++) {
         unsigned bits = glyph_row_bits(glyph, row);
         uint16_t* p = pixel_at(x, y + row);
         for (int col = 0; col < font_width; col++) {
@@ -82,7 +84,9 @@ static void draw_glyph_on_background(int x, int y, uint32_t fg, int byte)
     }
     const unsigned char* glyph = font_bitmap + (byte & 0xFF) * font_glyph_bytes(font_table[font_current]);
     uint16_t fg16 = (uint16_t)fg;
-    for (int row = 0; row < font_height; row++) {
+    const int first = y < screen_clip.top ? screen_clip.top - y : 0;
+    const int end = y + font_height > screen_clip.bottom ? screen_clip.bottom - y : font_height;
+    for (int row = first; row < end; row++) {
         unsigned bits = glyph_row_bits(glyph, row);
         uint16_t* p = pixel_at(x, y + row);
         for (int col = 0; col < font_width; col++)

@@ -140,6 +140,39 @@ void background_free(SDL_Surface* image)
     SDL_FreeSurface(image);
 }
 
+screen_band screen_clip = {0, SCREEN_H};
+
+void screen_clip_rows(int top, int bottom)
+{
+    if (top < 0)
+        top = 0;
+    if (bottom > SCREEN_H)
+        bottom = SCREEN_H;
+    if (bottom < top)
+        bottom = top;
+    screen_clip.top = top;
+    screen_clip.bottom = bottom;
+    if (screen) { // the blits (the keyboard's) keep to it through SDL's clip
+        SDL_Rect r = {0, (Sint16)top, (Uint16)SCREEN_W, (Uint16)(bottom - top)};
+        SDL_SetClipRect(screen, &r);
+    }
+}
+
+void screen_clip_all()
+{
+    screen_clip_rows(0, SCREEN_H);
+}
+
+// Rows first .. last (inclusive) cut to the band; false when none is left.
+static bool band_rows(int& first, int& last)
+{
+    if (first < screen_clip.top)
+        first = screen_clip.top;
+    if (last >= screen_clip.bottom)
+        last = screen_clip.bottom - 1;
+    return first <= last;
+}
+
 uint16_t* pixel_at(int x, int y)
 {
     return static_cast<uint16_t*>(screen->pixels) + y * SCREEN_W + x;
@@ -148,8 +181,8 @@ uint16_t* pixel_at(int x, int y)
 void fill_screen(uint32_t colour)
 {
     uint16_t value = (uint16_t)colour;
-    uint16_t* p = pixel_at(0, 0);
-    for (int i = 0; i < SCREEN_W * SCREEN_H; i++)
+    uint16_t* p = pixel_at(0, screen_clip.top);
+    for (int i = 0; i < SCREEN_W * (screen_clip.bottom - screen_clip.top); i++)
         p[i] = value;
 }
 
@@ -158,7 +191,10 @@ void fill_box(int x, int y, int w, int h, uint32_t colour)
     if (w < 0 || h < 0)
         return;
     uint16_t value = (uint16_t)colour;
-    for (int row = y; row <= y + h; row++) {
+    int first = y, last = y + h;
+    if (!band_rows(first, last))
+        return;
+    for (int row = first; row <= last; row++) {
         uint16_t* p = pixel_at(x, row);
         for (int i = 0; i <= w; i++)
             p[i] = value;
@@ -171,9 +207,10 @@ void restore_box(int x, int y, int w, int h)
         fill_box(x, y, w, h, 0);
         return;
     }
-    if (w < 0 || h < 0)
+    int first = y, last = y + h;
+    if (w < 0 || h < 0 || !band_rows(first, last))
         return;
-    for (int row = y; row <= y + h; row++) {
+    for (int row = first; row <= last; row++) {
         uint16_t* p = pixel_at(x, row);
         for (int i = 0; i <= w; i++)
             p[i] = (uint16_t)background_pixel(x + i, row);
@@ -206,10 +243,14 @@ uint32_t background_pixel(int x, int y)
 
 void show_background(SDL_Surface* image)
 {
-    if (const uint16_t* copy = background_copy_of(image))
-        std::memcpy(pixel_at(0, 0), copy, sizeof(uint16_t) * SCREEN_W * SCREEN_H);
-    else
-        SDL_BlitSurface(image, nullptr, screen, nullptr);
+    const int top = screen_clip.top, rows = screen_clip.bottom - screen_clip.top;
+    if (const uint16_t* copy = background_copy_of(image)) {
+        std::memcpy(pixel_at(0, top), copy + top * SCREEN_W, sizeof(uint16_t) * SCREEN_W * (size_t)rows);
+    } else {
+        SDL_Rect band = {0, (Sint16)top, (Uint16)SCREEN_W, (Uint16)rows};
+        SDL_Rect at = band;
+        SDL_BlitSurface(image, &band, screen, &at);
+    }
     shown_background = image;
 }
 

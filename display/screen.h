@@ -28,6 +28,20 @@ SDL_Surface* background_load(const char* path, const char** reason);
 // Frees a picture made by background_load.
 void background_free(SDL_Surface* image);
 
+// The band of screen rows drawing may change: rows top .. bottom - 1. Every
+// primitive here and in font.h leaves the rows outside it as they are, and
+// the keyboard's blits keep to it too, so that a frame can redraw one band
+// (a blinking cursor's row, an edited line) exactly as the whole frame draws
+// it there. The whole screen until set; screen_clip_all gives it back.
+struct screen_band {
+    int top;    // first row drawing may change
+    int bottom; // one past the last such row
+};
+extern screen_band screen_clip;
+// Sets the band, cut to the screen (an empty band when bottom <= top).
+void screen_clip_rows(int top, int bottom);
+void screen_clip_all();
+
 uint16_t* pixel_at(int x, int y);
 void fill_screen(uint32_t colour);
 void fill_box(int x, int y, int w, int h, uint32_t colour);
