@@ -3,6 +3,7 @@
 #include "words/dictionary.h"
 
 #include "util/file_read.h"
+#include "words/top_ranks.h"
 #include "words/word_chars.h"
 
 #include <cstdint>
@@ -200,33 +201,19 @@ void dict_prefix_range(const unsigned char* prefix, int len, int* lo, int* hi)
 int dict_best(int lo, int hi, int skip_len, int max, int* out)
 {
     // Each record's rank packed: its class above five bits of WORD_MAX -
-    // length, so a higher key ranks first. Once max are kept, a record whose
-    // key is not above the last kept ranks after it (a later one of the same
-    // class and length comes after in folded order). Every key is above 0.
-    unsigned keys[8];
-    if (max > 8)
-        max = 8;
-    int n = 0;
-    unsigned worst = 0;
+    // length, so a higher key ranks first; a later record of the same class
+    // and length comes after in folded order.
+    top_ranks t;
+    top_ranks_start(t, out, max);
     const uint32_t* off = dict.offsets;
     const unsigned char* data = dict.data;
     for (int i = lo; i < hi; i++) {
         int len = (int)(off[i + 1] - off[i]) - 2;
         unsigned k = (unsigned)data[off[i]] << 5 | (unsigned)(WORD_MAX - len);
-        if (k <= worst || len == skip_len)
-            continue;
-        int at = n < max ? n++ : max - 1;
-        while (at > 0 && k > keys[at - 1]) {
-            keys[at] = keys[at - 1];
-            out[at] = out[at - 1];
-            at--;
-        }
-        keys[at] = k;
-        out[at] = i;
-        if (n == max)
-            worst = keys[max - 1];
+        if (k > t.worst && len != skip_len)
+            top_ranks_keep(t, k, i);
     }
-    return n;
+    return t.n;
 }
 
 int dict_prefix_best(const unsigned char* prefix, int len, int max, int* out)

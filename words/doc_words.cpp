@@ -5,6 +5,7 @@
 #include "util/file_read.h"
 #include "words/complete_score.h"
 #include "words/dictionary.h"
+#include "words/top_ranks.h"
 #include "words/word_chars.h"
 
 #include <cstdlib>
@@ -226,31 +227,17 @@ void doc_words_prefix_range(const unsigned char* prefix, int len, int* lo, int* 
 
 int doc_words_best(int lo, int hi, int skip_len, int max, int* out)
 {
-    unsigned keys[8];
-    if (max > 8)
-        max = 8;
-    int n = 0;
-    // The last kept key once max are kept: a later word of the same score
-    // and length ranks after it. Every key is above 0.
-    unsigned worst = 0;
+    // A later word of the same score and length ranks after the earlier.
+    top_ranks t;
+    top_ranks_start(t, out, max);
     const unsigned* rank = table.rank;
     const unsigned short* order = table.order;
     for (int i = lo; i < hi; i++) {
         unsigned k = rank[order[i]];
-        if (k <= worst || WORD_MAX - (int)(k & 31) == skip_len)
-            continue;
-        int at = n < max ? n++ : max - 1;
-        while (at > 0 && k > keys[at - 1]) {
-            keys[at] = keys[at - 1];
-            out[at] = out[at - 1];
-            at--;
-        }
-        keys[at] = k;
-        out[at] = i;
-        if (n == max)
-            worst = keys[max - 1];
+        if (k > t.worst && WORD_MAX - (int)(k & 31) != skip_len)
+            top_ranks_keep(t, k, i);
     }
-    return n;
+    return t.n;
 }
 
 const doc_word* doc_words_at(int i)
