@@ -6,7 +6,7 @@
 // file stands in for the console's virtual terminal: it refuses the switch
 // to graphics mode (ENOTTY) as a serial line or a pseudo-terminal does, and
 // the emulator's system call trace shows both switches.
-#include "tests/e2e/shell_support.h"
+#include "tests/console/stand_in_devices.h"
 
 #include "platform/buttons.h"
 #include "tests/support/screen_support.h"
@@ -22,6 +22,7 @@
 #include <linux/input.h>
 #include <ostream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -30,40 +31,15 @@
 
 namespace {
 
-const int FB_BYTES = 320 * 240 * 2;
 // Raw touch ranges given to the program: x grows from 100, y runs upwards,
 // ten raw steps a pixel, so the scaling and an inverted axis both count.
 const int RAW_X0 = 100, RAW_Y0 = 2390, RAW_STEP = 10;
 
-class ConsoleDevices : public ShellTest {
+class ConsoleDevices : public StandInDevices {
   protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        gpio = dir + "/gpio";
-        touch_path = dir + "/touch";
-        fb = dir + "/fb";
-        launcher = dir + "/launcher.sh";
-        ASSERT_EQ(mkfifo(gpio.c_str(), 0600), 0);
-        ASSERT_EQ(mkfifo(touch_path.c_str(), 0600), 0);
-        ASSERT_TRUE(file_write(fb, std::string(FB_BYTES, '\0')));
-        ASSERT_TRUE(file_write(launcher, "#!/bin/sh\necho \"$0 $# $(pwd)\" > \"" + dir + "/launched\"\n"));
-        chmod(launcher.c_str(), 0755);
-        // The terminal: never this machine's own, whose mode the program
-        // would otherwise change.
-        tty = dir + "/tty";
-        ASSERT_TRUE(file_write(tty, ""));
-    }
     void TearDown() override
     {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (gpio_fd >= 0)
-            close(gpio_fd);
-        if (touch_fd >= 0)
-            close(touch_fd);
+        stop_program();
         keep_trace();
         ShellTest::TearDown();
     }
@@ -83,28 +59,23 @@ class ConsoleDevices : public ShellTest {
     }
 
     // In the child: the stand-ins every run shares, standard error into the
-    // file stderr, then the program under the emulator (its system calls
-    // traced into the file trace when traced). Never returns.
+    // file stderr, no core file after a fatal signal, then the program under
+    // the emulator (its system calls traced into the file trace when
+    // traced). Never returns.
     [[noreturn]] void exec_program(bool traced)
     {
         if (chdir(dir.c_str()) != 0)
             _exit(126);
-        setenv("IQ_FB", fb.c_str(), 1);
-        setenv("IQ_LAUNCHER", launcher.c_str(), 1);
-        setenv("IQ_LAUNCHER_DIR", dir.c_str(), 1);
-        setenv("IQ_TTY", tty.c_str(), 1);
-        int err = open((dir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        point_at_stand_ins(false);
+        int err = open(at("stderr").c_str(), O_WRONLY | O_TRUNC);
         dup2(err, 2);
-        // Through the shell, which forbids core files: a fatal signal leaves
-        // none behind (setrlimit here would be prlimit64, which Linux 2.6.24
-        // lacks).
-        std::vector<std::string> words = {"/bin/sh", "-c", "ulimit -c 0 && exec \"$@\"", "sh"};
-        for (const std::string& w : command_words(IQ_EMULATOR))
-            words.push_back(w);
+        struct rlimit no_core = {0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        std::vector<std::string> words = words_of(IQ_EMULATOR);
         if (traced) {
             words.push_back("-strace");
             words.push_back("-D");
-            words.push_back(dir + "/trace");
+            words.push_back(at("trace"));
         }
         words.push_back(IQ_INKQUILL_BIN);
         std::vector<char*> argv;
@@ -130,41 +101,7 @@ class ConsoleDevices : public ShellTest {
             setenv("IQ_FB_GEOMETRY", "320x240x16", 1);
             exec_program(traced);
         }
-        ASSERT_GT(pid, 0);
-        signal(SIGPIPE, SIG_IGN); // a program that ended early fails the writes, not the test run
-        gpio_fd = open_writer(gpio);
-        ASSERT_GE(gpio_fd, 0) << "the program never opened the pad";
-        touch_fd = open_writer(touch_path);
-        ASSERT_GE(touch_fd, 0) << "the program never opened the touch screen";
-    }
-
-    static std::vector<std::string> command_words(const std::string& line)
-    {
-        std::vector<std::string> words;
-        std::istringstream in(line);
-        std::string w;
-        while (in >> w)
-            words.push_back(w);
-        return words;
-    }
-
-    // Opens a FIFO for writing once the program reads it (30 s at most).
-    static int open_writer(const std::string& path)
-    {
-        for (int i = 0; i < 3000; i++) {
-            int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                fcntl(fd, F_SETFL, 0);
-                return fd;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
-    }
-
-    std::string framebuffer()
-    {
-        return file_read(fb);
+        open_devices();
     }
 
     // Waits until the framebuffer shows the shot (30 s at most).
@@ -197,16 +134,6 @@ class ConsoleDevices : public ShellTest {
         return true;
     }
 
-    void write_touch(int type, int code, int value)
-    {
-        struct input_event e;
-        std::memset(&e, 0, sizeof e);
-        e.type = (uint16_t)type;
-        e.code = (uint16_t)code;
-        e.value = value;
-        ASSERT_EQ(write(touch_fd, &e, sizeof e), (ssize_t)sizeof e);
-    }
-
     // Plays a replay script into the devices: press and release change the
     // pad's bitmap, pen and lift become touch samples, wait sleeps. Stops
     // when the program no longer reads the pad.
@@ -215,7 +142,7 @@ class ConsoleDevices : public ShellTest {
         std::istringstream lines(script);
         std::string line;
         while (std::getline(lines, line)) {
-            std::vector<std::string> w = command_words(line);
+            std::vector<std::string> w = words_of(line);
             if (w.empty())
                 continue;
             if (w[0] == "wait") {
@@ -251,21 +178,6 @@ class ConsoleDevices : public ShellTest {
         return -1;
     }
 
-    // Waits for the program (and the launcher it becomes) to end; its status.
-    int finish()
-    {
-        int status = 0;
-        for (int i = 0; i < 600; i++) {
-            pid_t r = waitpid(pid, &status, WNOHANG);
-            if (r == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return -1;
-    }
-
     // The positions of the trace's switches of the terminal to graphics and
     // back to text mode (npos when missing), and of the launcher's start.
     struct tty_switches {
@@ -278,10 +190,8 @@ class ConsoleDevices : public ShellTest {
                 trace.find("execve(\"" + launcher + "\"")};
     }
 
-    std::string gpio, touch_path, fb, launcher, tty;
-    pid_t pid = -1, traced_pid = -1; // the program, and the same when its calls are traced
-    int gpio_fd = -1, touch_fd = -1;
-    uint32_t bitmap = 0;
+    pid_t traced_pid = -1; // the program when its calls are traced
+    uint32_t bitmap = 0;   // the pad's bitmap as last written
 };
 
 TEST_F(ConsoleDevices, TypesSavesAndExitsToTheLauncher)

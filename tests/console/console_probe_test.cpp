@@ -5,7 +5,7 @@
 // as the launcher. probe.txt is compared with what the stand-ins were made
 // to say; the guided pass is driven through the pad with a numbering unlike
 // the built-in one, and the calibration through the touch screen.
-#include "tests/e2e/shell_support.h"
+#include "tests/console/stand_in_devices.h"
 
 #include "platform/buttons.h"
 #include "platform/card_files.h"
@@ -30,55 +30,21 @@
 
 namespace {
 
-const int FB_BYTES = 320 * 240 * 2;
 // The stand-in touch screen's raw values: ten a pixel, x from 100, y upwards.
 const int RAW_X0 = 100, RAW_Y0 = 2390, RAW_STEP = 10;
 const char* const RAW_RANGE = "100 3290 2390 0";
 
-class ConsoleProbe : public ShellTest {
+class ConsoleProbe : public StandInDevices {
   protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        gpio = at("gpio");
-        touch_path = at("touch");
-        fb = at("fb");
-        input = at("input");
-        launcher = at("launcher.sh");
-        ASSERT_EQ(mkfifo(gpio.c_str(), 0600), 0);
-        ASSERT_EQ(mkfifo(touch_path.c_str(), 0600), 0);
-        ASSERT_TRUE(file_write(fb, std::string(FB_BYTES, '\0')));
+        StandInDevices::SetUp();
         // Two nodes in the input directory: an event node that is no input
         // device, and a mouse node of another kind, listed by name.
+        input = at("input");
         ASSERT_EQ(mkdir(input.c_str(), 0755), 0);
         ASSERT_TRUE(file_write(input + "/event0", ""));
         ASSERT_TRUE(file_write(input + "/mice", ""));
-        ASSERT_TRUE(file_write(launcher, "#!/bin/sh\necho \"$0 $#\" > \"" + dir + "/launched\"\n"));
-        chmod(launcher.c_str(), 0755);
-        ASSERT_TRUE(file_write(at("tty"), ""));
-        ASSERT_TRUE(file_write(at("stderr"), ""));
-    }
-    void TearDown() override
-    {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (gpio_fd >= 0)
-            close(gpio_fd);
-        if (touch_fd >= 0)
-            close(touch_fd);
-        ShellTest::TearDown();
-    }
-
-    static std::vector<std::string> words_of(const std::string& line)
-    {
-        std::vector<std::string> words;
-        std::istringstream in(line);
-        std::string w;
-        while (in >> w)
-            words.push_back(w);
-        return words;
     }
 
     // Starts the console program with these arguments on the stand-ins.
@@ -88,15 +54,10 @@ class ConsoleProbe : public ShellTest {
         if (pid == 0) {
             if (chdir(dir.c_str()) != 0)
                 _exit(126);
-            setenv("IQ_GPIO", gpio.c_str(), 1);
-            setenv("IQ_TOUCH", touch_path.c_str(), 1);
+            point_at_stand_ins();
             setenv("IQ_TOUCH_RANGE", RAW_RANGE, 1);
             setenv("IQ_INPUT_DIR", input.c_str(), 1);
-            setenv("IQ_FB", fb.c_str(), 1);
             setenv("IQ_FB_GEOMETRY", "320x240x16", 1);
-            setenv("IQ_LAUNCHER", launcher.c_str(), 1);
-            setenv("IQ_LAUNCHER_DIR", dir.c_str(), 1);
-            setenv("IQ_TTY", at("tty").c_str(), 1);
             int err = open(at("stderr").c_str(), O_WRONLY | O_TRUNC);
             dup2(err, 2);
             std::vector<std::string> words = words_of(IQ_EMULATOR);
@@ -110,26 +71,7 @@ class ConsoleProbe : public ShellTest {
             execvp(argv[0], argv.data());
             _exit(127);
         }
-        ASSERT_GT(pid, 0);
-        signal(SIGPIPE, SIG_IGN);
-        gpio_fd = open_writer(gpio);
-        ASSERT_GE(gpio_fd, 0) << "the program never opened the pad";
-        touch_fd = open_writer(touch_path);
-        ASSERT_GE(touch_fd, 0) << "the program never opened the touch screen";
-    }
-
-    // Opens a FIFO for writing once the program reads it (30 s at most).
-    static int open_writer(const std::string& path)
-    {
-        for (int i = 0; i < 3000; i++) {
-            int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                fcntl(fd, F_SETFL, 0);
-                return fd;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
+        open_devices();
     }
 
     // The pad's bitmap from now on.
@@ -145,15 +87,6 @@ class ConsoleProbe : public ShellTest {
         pad(0);
     }
 
-    void write_touch(int type, int code, int value)
-    {
-        struct input_event e;
-        std::memset(&e, 0, sizeof e);
-        e.type = (uint16_t)type;
-        e.code = (uint16_t)code;
-        e.value = value;
-        ASSERT_EQ(write(touch_fd, &e, sizeof e), (ssize_t)sizeof e);
-    }
     void pen(int x, int y)
     {
         write_touch(EV_ABS, ABS_X, RAW_X0 + x * RAW_STEP);
@@ -180,19 +113,6 @@ class ConsoleProbe : public ShellTest {
         return false;
     }
 
-    // The framebuffer as a shot.
-    shot_image screen_now()
-    {
-        std::string bytes = file_read(fb);
-        shot_image s{bytes.size() == (size_t)FB_BYTES, 320, 240, {}};
-        for (int i = 0; s.ok && i < 320 * 240; i++) {
-            unsigned rgb = rgb565_to_rgb((unsigned char)bytes[2 * i] | (unsigned char)bytes[2 * i + 1] << 8);
-            s.rgb.push_back((unsigned char)(rgb >> 16));
-            s.rgb.push_back((unsigned char)(rgb >> 8));
-            s.rgb.push_back((unsigned char)rgb);
-        }
-        return s;
-    }
     // Waits until the screen shows the text in the colour at (x, y).
     bool wait_for_text(int x, int y, const std::string& text, unsigned rgb)
     {
@@ -214,20 +134,6 @@ class ConsoleProbe : public ShellTest {
         }
     }
 
-    // Waits for the program (and the launcher it becomes) to end; its status.
-    int finish()
-    {
-        int status = 0;
-        for (int i = 0; i < 600; i++) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return -1;
-    }
-
     int dir_entries()
     {
         DIR* d = opendir(dir.c_str());
@@ -244,9 +150,7 @@ class ConsoleProbe : public ShellTest {
         return std::regex_replace(s, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
     }
 
-    std::string gpio, touch_path, fb, input, launcher;
-    pid_t pid = -1;
-    int gpio_fd = -1, touch_fd = -1;
+    std::string input; // the stand-in /dev/input
 };
 
 // The bits of the buttons in bitmap, as a pad.map names them.
@@ -276,7 +180,8 @@ TEST_F(ConsoleProbe, ReportsWhatTheDevicesSayAndWhatThePressesAre)
     lift();
     quit_with(bit(8) | bit(9));
     EXPECT_EQ(finish(), 0) << file_read(at("stderr"));
-    EXPECT_EQ(file_read(at("launched")), launcher + " 0\n") << "the probe leaves through the launcher";
+    EXPECT_EQ(file_read(at("launched")), launcher + " 0 " + dir + "\n")
+        << "the probe leaves through the launcher";
 
     std::string report = file_read(at("probe.txt"));
     // The fstat line gives the file's size when it was written: the bytes
