@@ -1,8 +1,12 @@
 // Keyboard drawing. The chosen skin's 18 PNG pictures are loaded once; the
 // keyboard draws the face of its mode and, while a cell is pointed at, that
-// cell's highlight picture.
+// cell's highlight picture. Pictures with alpha are also converted once for
+// the 16-bit screen and drawn by the program's own blend (display/blend),
+// which gives the same bits as SDL's blit for a few operations a pixel;
+// SDL's blit draws the rest (opaque faces, other targets, no screen).
 #include "ui/osk_draw.h"
 
+#include "display/blend.h"
 #include "display/picture_check.h"
 #include "display/screen.h"
 
@@ -13,12 +17,17 @@ SDL_Surface* osk_images[OSK_IMAGE_COUNT];
 int osk_loaded = 0;
 SDL_Surface* osk_target = nullptr;
 
+// osk_images[i] converted for the screen, or null where SDL draws it.
+static blend_picture* osk_blends[OSK_IMAGE_COUNT];
+
 void osk_unload()
 {
     for (int i = 0; i < OSK_IMAGE_COUNT; i++) {
         if (osk_images[i])
             SDL_FreeSurface(osk_images[i]);
         osk_images[i] = nullptr;
+        blend_free(osk_blends[i]);
+        osk_blends[i] = nullptr;
     }
     osk_loaded = 0;
 }
@@ -55,6 +64,8 @@ int osk_load_skin(const char* base, char* failed, int size)
             return 1;
         }
         osk_images[i] = display_ready(image);
+        if (SDL_GetVideoSurface() && osk_images[i]->format->Amask)
+            osk_blends[i] = blend_convert(osk_images[i], SDL_GetVideoSurface()->format);
     }
     osk_loaded = 1;
     return 0;
@@ -128,6 +139,11 @@ void osk_blit(SDL_Surface* image, int dx, int dy, int sx, int sy, int w, int h)
         h = clip.y + clip.h - y;
     if (w <= 0 || h <= 0)
         return;
+    for (int i = 0; i < OSK_IMAGE_COUNT; i++)
+        if (image == osk_images[i] && blend_fits(osk_blends[i], osk_target)) {
+            blend_draw(osk_blends[i], osk_target, sx, sy, w, h, x, y);
+            return;
+        }
     SDL_Rect src = {(Sint16)sx, (Sint16)sy, (Uint16)w, (Uint16)h};
     SDL_Rect dst = {(Sint16)x, (Sint16)y, 0, 0};
     SDL_UpperBlit(image, &src, osk_target, &dst);

@@ -29,5 +29,7 @@ void osk_move(int dx, int dy);
 // face at rest (the editor's transparency setting).
 void osk_draw(int see_through);
 // Blits the w x h part of image at (sx, sy) to (osk_x + dx, osk_y + dy) on
-// the target, clipped to it.
+// the target, clipped to its clip rectangle: by the program's own blend for
+// a loaded picture with alpha on a target of the screen's 16-bit layout, by
+// SDL otherwise; the same pixels either way.
 void osk_blit(SDL_Surface* image, int dx, int dy, int sx, int sy, int w, int h);

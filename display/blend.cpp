@@ -1,0 +1,191 @@
+// The keyboard's pictures blended by the program's own loop. SDL's blit
+// from ARGB8888 to RGB565 takes the top 5 bits of alpha: 0 leaves the
+// pixel, 31 writes the source's top bits, anything between spreads source
+// s and destination d as BLEND_SPREAD and sets d += (s - d) * alpha >> 5 in
+// 32-bit unsigned arithmetic (the borrows between the channels included).
+// The conversion does the per-pixel part of that once: the alpha cut, the
+// opaque value and the spread source; drawing a row is then a copy per
+// opaque run and a few operations per translucent pixel.
+#include "display/blend.h"
+
+#include <SDL.h>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// What SDL's blit makes of one source pixel.
+enum { PIXEL_CLEAR, PIXEL_OPAQUE, PIXEL_MIX };
+
+int pixel_kind(uint32_t v)
+{
+    uint32_t alpha = v >> 27;
+    return alpha == 0 ? PIXEL_CLEAR : alpha == 31 ? PIXEL_OPAQUE : PIXEL_MIX;
+}
+
+uint16_t opaque_value(uint32_t v)
+{
+    return (uint16_t)((v >> 8 & 0xf800) + (v >> 5 & 0x7e0) + (v >> 3 & 0x1f));
+}
+
+uint32_t mix_value(uint32_t v)
+{
+    uint32_t spread = ((v & 0xfc00) << 11) + (v >> 8 & 0xf800) + (v >> 3 & 0x1f);
+    return spread | (v >> 27) << 27;
+}
+
+// Whether SDL blends image onto a surface of format with the ARGB-to-565
+// blit (the condition SDL itself chooses that blit by).
+int blit_matches(const SDL_Surface* image, const SDL_PixelFormat* format)
+{
+    const SDL_PixelFormat* f = image->format;
+    if (f->BytesPerPixel != 4 || f->Amask != 0xff000000u || f->Gmask != 0xff00u)
+        return 0;
+    if (!(image->flags & SDL_SRCALPHA) || (image->flags & SDL_SRCCOLORKEY))
+        return 0;
+    if (!format || format->BytesPerPixel != 2 || format->Gmask != 0x7e0u)
+        return 0;
+    return (f->Rmask == 0xffu && format->Rmask == 0x1fu) || (f->Bmask == 0xffu && format->Bmask == 0x1fu);
+}
+
+uint32_t pixel_of(const SDL_Surface* image, int x, int y)
+{
+    uint32_t v;
+    std::memcpy(&v, (const uint8_t*)image->pixels + (size_t)y * image->pitch + (size_t)x * 4, 4);
+    return v;
+}
+
+// Walks image's rows as runs; emit(y, x, length, kind) for each run that is
+// not clear, row(y) before each row's runs and once more with y == h.
+template <typename Row, typename Emit> void walk_runs(const SDL_Surface* image, Row row, Emit emit)
+{
+    for (int y = 0; y < image->h; y++) {
+        row(y);
+        int x = 0;
+        while (x < image->w) {
+            int kind = pixel_kind(pixel_of(image, x, y));
+            int end = x + 1;
+            while (end < image->w && pixel_kind(pixel_of(image, end, y)) == kind)
+                end++;
+            if (kind != PIXEL_CLEAR)
+                emit(y, x, end - x, kind);
+            x = end;
+        }
+    }
+    row(image->h);
+}
+
+size_t align_up(size_t n)
+{
+    return (n + 7) & ~(size_t)7;
+}
+
+} // namespace
+
+blend_picture* blend_convert(SDL_Surface* image, const SDL_PixelFormat* format)
+{
+    if (!image || !blit_matches(image, format) || image->w <= 0 || image->h <= 0 || image->w > 0xffff)
+        return nullptr;
+    if (SDL_MUSTLOCK(image) && SDL_LockSurface(image) != 0)
+        return nullptr;
+    size_t runs = 0, opaque = 0, mixed = 0;
+    walk_runs(
+        image, [](int) {},
+        [&](int, int, int length, int kind) {
+            runs++;
+            (kind == PIXEL_OPAQUE ? opaque : mixed) += (size_t)length;
+        });
+    size_t rows_at = align_up(sizeof(blend_picture));
+    size_t runs_at = align_up(rows_at + sizeof(uint32_t) * ((size_t)image->h + 1));
+    size_t copy_at = align_up(runs_at + sizeof(blend_run) * runs);
+    size_t mix_at = align_up(copy_at + sizeof(uint16_t) * opaque);
+    size_t size = mix_at + sizeof(uint32_t) * mixed;
+    unsigned char* block = (unsigned char*)std::malloc(size);
+    if (!block) {
+        if (SDL_MUSTLOCK(image))
+            SDL_UnlockSurface(image);
+        return nullptr;
+    }
+    blend_picture* p = (blend_picture*)block;
+    uint32_t* rows = (uint32_t*)(block + rows_at);
+    blend_run* run = (blend_run*)(block + runs_at);
+    uint16_t* copy = (uint16_t*)(block + copy_at);
+    uint32_t* mix = (uint32_t*)(block + mix_at);
+    *p = {image->w, image->h, format->Rmask, format->Bmask, rows, run, copy, mix};
+    uint32_t run_count = 0, copied = 0, blended = 0;
+    walk_runs(
+        image, [&](int y) { rows[y] = run_count; },
+        [&](int y, int x, int length, int kind) {
+            blend_run& r = run[run_count++];
+            r.x = (uint16_t)x;
+            r.length = (uint16_t)length;
+            r.opaque = kind == PIXEL_OPAQUE;
+            r.first = r.opaque ? copied : blended;
+            for (int i = 0; i < length; i++) {
+                uint32_t v = pixel_of(image, x + i, y);
+                if (r.opaque)
+                    copy[copied++] = opaque_value(v);
+                else
+                    mix[blended++] = mix_value(v);
+            }
+        });
+    if (SDL_MUSTLOCK(image))
+        SDL_UnlockSurface(image);
+    return p;
+}
+
+void blend_free(blend_picture* picture)
+{
+    std::free(picture);
+}
+
+int blend_fits(const blend_picture* picture, const SDL_Surface* target)
+{
+    if (!picture || !target)
+        return 0;
+    const SDL_PixelFormat* f = target->format;
+    return f->BytesPerPixel == 2 && f->Gmask == 0x7e0u && f->Rmask == picture->rmask &&
+           f->Bmask == picture->bmask;
+}
+
+void blend_draw(const blend_picture* picture, SDL_Surface* target, int sx, int sy, int w, int h, int x, int y)
+{
+    if (!blend_fits(picture, target) || w <= 0 || h <= 0)
+        return;
+    if (sx < 0 || sy < 0 || w > picture->w - sx || h > picture->h - sy)
+        return;
+    if (x < 0 || y < 0 || w > target->w - x || h > target->h - y)
+        return;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)
+        return;
+    const int end = sx + w; // one past the last picture column drawn
+    for (int j = 0; j < h; j++) {
+        uint16_t* line = (uint16_t*)((uint8_t*)target->pixels + (size_t)(y + j) * target->pitch) + x;
+        const blend_run* run = picture->runs + picture->rows[sy + j];
+        const blend_run* last = picture->runs + picture->rows[sy + j + 1];
+        for (; run < last && run->x < end; run++) {
+            int from = run->x > sx ? run->x : sx;
+            int to = run->x + run->length < end ? run->x + run->length : end;
+            if (from >= to)
+                continue;
+            uint16_t* d = line + (from - sx);
+            int n = to - from;
+            if (run->opaque) {
+                std::memcpy(d, picture->copy + run->first + (from - run->x), (size_t)n * 2);
+                continue;
+            }
+            const uint32_t* s = picture->mix + run->first + (from - run->x);
+            for (int i = 0; i < n; i++) {
+                uint32_t v = s[i];
+                uint32_t alpha = v >> 27;
+                uint32_t dv = d[i];
+                dv = (dv | dv << 16) & BLEND_SPREAD;
+                dv += ((v & BLEND_SPREAD) - dv) * alpha >> 5;
+                dv &= BLEND_SPREAD;
+                d[i] = (uint16_t)(dv | dv >> 16);
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(target))
+        SDL_UnlockSurface(target);
+}
