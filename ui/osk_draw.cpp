@@ -17,8 +17,7 @@ SDL_Surface* osk_images[OSK_IMAGE_COUNT];
 int osk_loaded = 0;
 SDL_Surface* osk_target = nullptr;
 
-// osk_images[i] converted for the screen, or null where SDL draws it.
-static blend_picture* osk_blends[OSK_IMAGE_COUNT];
+blend_picture* osk_blends[OSK_IMAGE_COUNT];
 
 void osk_unload()
 {

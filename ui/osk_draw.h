@@ -7,10 +7,14 @@
 #include "keyboard/skin.h"
 
 struct SDL_Surface;
+struct blend_picture;
 
 extern SDL_Surface* osk_images[OSK_IMAGE_COUNT]; // the loaded skin
-extern int osk_loaded;                           // 1 once loaded
-extern SDL_Surface* osk_target;                  // surface drawn on
+// osk_images[i] converted for the screen's 16-bit layout (pictures with
+// alpha loaded while a screen was open), or null where SDL's blit draws it.
+extern blend_picture* osk_blends[OSK_IMAGE_COUNT];
+extern int osk_loaded;          // 1 once loaded
+extern SDL_Surface* osk_target; // surface drawn on
 
 // Loads the 18 images of skin_names[skin_index] under base. Returns 0, or 1
 // with every image freed and the failing path copied into failed (size bytes).
