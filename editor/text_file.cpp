@@ -3,7 +3,10 @@
 // Loading builds the new document in the line table while the old document's
 // records wait aside; only when the whole file has been read and fits is the
 // old document released, so a failed load (unreadable file, too many lines,
-// memory) leaves everything as it was. Saving writes a temporary file next to
+// memory) leaves everything as it was. When memory is short (the heap and the
+// new file would pass LOAD_MEMORY_SHARE of the machine's memory) and the old
+// document is exactly a file still on disk as it was loaded or saved, its
+// records go at once and a failed load reads that file back instead. Saving writes a temporary file next to
 // the target, syncs it and renames it over the target, so the old file stays
 // intact until the new one is complete on disk.
 //
@@ -34,6 +37,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -43,6 +47,17 @@
 static const int LOAD_LINE_MAX = MAX_LINE_LEN;
 // Bytes moved per read or write call.
 static const int IO_SIZE = 0x10000;
+// Share of the machine's memory, in eighths, that the heap may reach during
+// a load before an old document that can be read back from its file is let
+// go: 24 MB of the console's 64 MB, which also hold the system and its
+// file cache.
+static const int LOAD_MEMORY_EIGHTHS = 3;
+// A document is taken to cost about this many times its file's bytes (the
+// records, their text and the allocator's own words; lines of a few
+// characters cost more, which the checks during the load catch).
+static const int LOAD_COST_FACTOR = 2;
+// File bytes read between two looks at the heap during a load.
+static const long long LOAD_CHECK_STEP = 1024 * 1024;
 
 static char io_buffer[IO_SIZE];             // raw bytes read, or bytes waiting to be written
 static unsigned char decoded[IO_SIZE + 8];  // a block of the file as the decoder gives it
@@ -58,31 +73,38 @@ struct load_backup {
     uint8_t cursor_moved; // the cursor-moved flag
     int doc_modified;     // the flag as it was
     text_form form;       // the document's form as it was
+    int can_let_go;       // the old document is its file: it may go and be read back
+    int let_go;           // the old records are gone: a failed load reads the file back
 };
 
 // Progress of one load.
 struct load_job {
-    int len;             // characters built in load_buffer
-    int index;           // line the next built line goes to
-    int wrap;            // wrap_mode: lines longer than wrap_w go through the word wrap
-    int wrap_w;          // wrap width read at the start of the load
-    int placeholder;     // the empty line of doc_clear still waits at index
-    int expand;          // tabs become tab_stop spaces
-    int tab_stop;        // spaces per expanded tab
-    int pending_cr;      // the last byte was a CR: an LF right after it belongs to it
-    int changes;         // TEXT_LOAD_* bits seen so far
-    form_decoder dec;    // the file's form, as far as it has been read
-    int utf8_from;       // first line built from decoded UTF-8, or -1
-    int replaying;       // lines are being built again from their own bytes: not the file's line ends
-    form_line_ends ends; // line ends of the file
-    int last_end;        // the last byte read ended a line
-    int full;            // the document could not hold the file (lines, memory)
+    int len;              // characters built in load_buffer
+    int index;            // line the next built line goes to
+    int wrap;             // wrap_mode: lines longer than wrap_w go through the word wrap
+    int wrap_w;           // wrap width read at the start of the load
+    int placeholder;      // the empty line of doc_clear still waits at index
+    int expand;           // tabs become tab_stop spaces
+    int tab_stop;         // spaces per expanded tab
+    int pending_cr;       // the last byte was a CR: an LF right after it belongs to it
+    int changes;          // TEXT_LOAD_* bits seen so far
+    form_decoder dec;     // the file's form, as far as it has been read
+    int utf8_from;        // first line built from decoded UTF-8, or -1
+    int replaying;        // lines are being built again from their own bytes: not the file's line ends
+    form_line_ends ends;  // line ends of the file
+    int last_end;         // the last byte read ended a line
+    int full;             // the document could not hold the file (lines, memory)
+    long long next_check; // file bytes read when the heap is next looked at
 };
 
 static load_backup backup;
 static load_job job;
 static int last_changes; // TEXT_LOAD_* of the last successful load
 static int last_error;   // TEXT_ERROR_* of the last failed load
+static int last_let_go;  // the last load let the old document go
+// The file the document is, as the last successful load or save left it;
+// known 0 when there is none.
+static changes_source own_file;
 
 static text_progress_fn progress = nullptr; // told of long loads and saves
 
@@ -158,6 +180,59 @@ static void backup_drop()
     lines_free(backup.lines);
     backup.lines = nullptr;
     backup.line_count = 0;
+}
+
+// The old document may go and be read back from its file: nothing unsaved,
+// and the file it was last loaded from or saved to is still there as it was,
+// to be read with the same settings into exactly its lines.
+static int backup_rereadable()
+{
+    const changes_source& f = own_file;
+    if (doc_modified || doc_is_new || !f.known || !f.reloads || ed->line_count != f.line_count)
+        return 0;
+    if (std::strncmp(f.path, file_path, PATH_SIZE) != 0)
+        return 0;
+    if (active_settings.wrap_mode != f.wrap_mode || active_settings.wrap_w != f.wrap_w ||
+        active_settings.expand_tab != f.expand_tab || active_settings.tab_stop != f.tab_stop)
+        return 0;
+    struct stat st;
+    return stat(f.path, &st) == 0 && S_ISREG(st.st_mode) && (long long)st.st_size == (long long)f.size &&
+           (int64_t)st.st_mtime == f.mtime;
+}
+
+// Memory is short: the old records go now (backup_reread brings the text
+// back should the load fail).
+static void backup_let_go()
+{
+    backup_drop();
+    backup.let_go = 1;
+    last_let_go = 1;
+}
+
+// Bytes of the heap in use, as the C library's allocator counts them; 0
+// where it cannot tell.
+static long long heap_in_use()
+{
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    struct mallinfo2 m = mallinfo2();
+    return (long long)(m.uordblks + m.hblkhd);
+#else
+    return 0;
+#endif
+}
+
+static long long machine_memory();
+
+// The heap and what remaining more bytes of the file would add pass the
+// share of the machine's memory a load may take.
+static int memory_short(long long remaining)
+{
+    long long memory = machine_memory();
+    if (memory <= 0)
+        return 0;
+    if (remaining < 0)
+        remaining = 0;
+    return heap_in_use() + LOAD_COST_FACTOR * remaining > memory / 8 * LOAD_MEMORY_EIGHTHS;
 }
 
 // Puts the built line into the document. 1 when it does not fit (table
@@ -384,9 +459,8 @@ static int load_block(const unsigned char* p, size_t n)
     return load_bytes(decoded, got);
 }
 
-// The loaded file's form becomes the document's; line ends made one kind
-// and UTF-8 the set cannot hold are told.
-static void form_learnt()
+// The form of the file just read.
+static text_form job_form()
 {
     text_form form;
     form.encoding = job.dec.state == FORM_SCAN_UTF8   ? TEXT_ENC_UTF8
@@ -396,7 +470,14 @@ static void form_learnt()
     int end = form_pick_line_end(job.ends);
     form.line_end = end < 0 ? TEXT_END_NEW : end ? TEXT_END_CRLF : TEXT_END_LF;
     form.last_end = (uint8_t)job.last_end;
-    text_form_put(form);
+    return form;
+}
+
+// The loaded file's form becomes the document's; line ends made one kind
+// and UTF-8 the set cannot hold are told.
+static void form_learnt()
+{
+    text_form_put(job_form());
     if (form_line_ends_mixed(job.ends))
         last_changes |= TEXT_LOAD_MIXED_ENDS;
     if (job.dec.outside)
@@ -423,6 +504,7 @@ static int load_file(int fd, const char* path, long long limit, long long size, 
     job.ends = form_line_ends{0, 0, 0};
     job.last_end = 0;
     job.full = 0;
+    job.next_check = LOAD_CHECK_STEP;
     long long total = 0;
     long long told = 0;
     for (;;) {
@@ -434,6 +516,11 @@ static int load_file(int fd, const char* path, long long limit, long long size, 
         }
         if (got == 0)
             break;
+        if (backup.can_let_go && !backup.let_go && total >= job.next_check) {
+            job.next_check = total + LOAD_CHECK_STEP;
+            if (memory_short(size - total))
+                backup_let_go();
+        }
         // A file that goes on past its size (some files of the kernel's
         // own) is bounded as a large one is.
         total += got;
@@ -467,16 +554,84 @@ static int load_file(int fd, const char* path, long long limit, long long size, 
     return 0;
 }
 
+static long long memory_given = 0; // text_memory_set's bytes, 0 for the system's
+
+void text_memory_set(long long bytes)
+{
+    memory_given = bytes > 0 ? bytes : 0;
+}
+
+// The machine's memory in bytes; 0 when the system does not tell.
+static long long machine_memory()
+{
+    if (memory_given > 0)
+        return memory_given;
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long page_size = sysconf(_SC_PAGESIZE);
+    return pages > 0 && page_size > 0 ? (long long)pages * page_size : 0;
+}
+
 // The largest file a load could take in: every line of the table full, with
 // a CR LF after it, and never more than the memory of the machine.
 static long long text_size_limit()
 {
     long long limit = (long long)MAX_LINES * (LOAD_LINE_MAX + 2);
-    long pages = sysconf(_SC_PHYS_PAGES);
-    long page_size = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && page_size > 0 && (long long)pages * page_size < limit)
-        limit = (long long)pages * page_size;
+    long long memory = machine_memory();
+    if (memory > 0 && memory < limit)
+        limit = memory;
     return limit;
+}
+
+// Results of backup_reread.
+enum { REREAD_SAME, REREAD_CHANGED, REREAD_NEW };
+
+// The load failed after the old document went: what it built goes and the
+// old document's file is read back, which gives its lines again, with the
+// view, cursor and selection as they were (REREAD_SAME). A file that no
+// longer gives the same text is the document now, from the top
+// (REREAD_CHANGED); one that does not load at all leaves a new document
+// (REREAD_NEW), the file itself untouched.
+static int backup_reread()
+{
+    backup.can_let_go = 0;
+    backup.let_go = 0;
+    for (int i = 0; i < ed->line_count; i++) {
+        line_record_free(ed->lines[i]);
+        ed->lines[i] = nullptr;
+    }
+    ed->line_count = 0;
+    doc_clear();
+    long long limit = text_size_limit();
+    uint32_t crc = 0;
+    struct stat st;
+    int failed = ed->line_count != 1 || !ed->lines[0];
+    int fd = failed ? -1 : file_open_read(own_file.path, limit);
+    if (fd < 0 || fstat(fd, &st) != 0 || load_file(fd, own_file.path, limit, (long long)st.st_size, &crc))
+        failed = 1;
+    if (fd >= 0)
+        close(fd);
+    if (failed) {
+        own_file.known = 0;
+        doc_new();
+        return REREAD_NEW;
+    }
+    doc_modified = 0;
+    history_saved();
+    if (crc == own_file.crc && (long long)st.st_size == (long long)own_file.size &&
+        ed->line_count == own_file.line_count) {
+        view_state_put(backup.view);
+        sel_state_put(backup.sel);
+        ed->blink_on = backup.blink_on;
+        ed->cursor_moved = backup.cursor_moved;
+        text_form_put(backup.form);
+        return REREAD_SAME;
+    }
+    text_form_put(job_form());
+    own_file.size = (uint32_t)st.st_size;
+    own_file.mtime = (int64_t)st.st_mtime;
+    own_file.crc = crc;
+    own_file.line_count = ed->line_count;
+    return REREAD_CHANGED;
 }
 
 int text_load(const char* path)
@@ -498,6 +653,7 @@ int text_load(const char* path)
     int fd = file_open_read(path, limit);
     if (fd < 0)
         return 1;
+    int rereadable = backup_rereadable();
     if (fstat(fd, &st) != 0 || (active_settings.wrap_mode == 1 && lines_scratch_reserve(LOAD_LINE_MAX)) ||
         backup_take()) {
         close(fd);
@@ -508,6 +664,11 @@ int text_load(const char* path)
     // old document is released, and comes back with it when the load fails.
     changes_source old_source = changes_source_get();
     doc_clear();
+    backup.can_let_go = rereadable;
+    backup.let_go = 0;
+    last_let_go = 0;
+    if (rereadable && memory_short((long long)st.st_size))
+        backup_let_go();
     int failed = ed->line_count != 1 || !ed->lines[0];
     uint32_t crc = 0;
     if (!failed)
@@ -516,8 +677,16 @@ int text_load(const char* path)
     if (failed) {
         if (job.full)
             last_error = TEXT_ERROR_TOO_BIG;
-        backup_restore();
-        changes_source_keep(old_source);
+        if (!backup.let_go) {
+            backup_restore();
+            changes_source_keep(old_source);
+            return 1;
+        }
+        int reread = backup_reread();
+        if (reread == REREAD_SAME)
+            changes_source_keep(old_source);
+        else
+            changes_source_set(reread == REREAD_CHANGED ? &own_file : nullptr);
         return 1;
     }
     backup_drop();
@@ -540,6 +709,7 @@ int text_load(const char* path)
     src.expand_tab = active_settings.expand_tab;
     src.tab_stop = active_settings.tab_stop;
     changes_source_set(&src);
+    own_file = src;
     return 0;
 }
 
@@ -551,6 +721,11 @@ int text_load_error()
 int text_load_changes()
 {
     return last_changes;
+}
+
+int text_load_let_go()
+{
+    return last_let_go;
 }
 
 static void save_flush()
@@ -707,6 +882,7 @@ int text_save()
     src.expand_tab = active_settings.expand_tab;
     src.tab_stop = active_settings.tab_stop;
     changes_source_set(&src);
+    own_file = src;
     return 0;
 }
 

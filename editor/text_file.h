@@ -11,6 +11,10 @@
 // no "/"). 0 written, 1 on any failure (the old file is then untouched).
 int text_save();
 // Loads path as the document. 0 loaded, 1 on failure (the document stays).
+// While the heap and the file would pass three eighths of the machine's
+// memory, an old document without unsaved changes whose file is still as
+// it was goes before the load ends; a failed load reads it back from its
+// file (should the file not load, a new document takes its place).
 int text_load(const char* path);
 
 // What the last successful load changed in the text, as bits.
@@ -21,6 +25,17 @@ const int TEXT_LOAD_MIXED_ENDS =
 const int TEXT_LOAD_CONTROLS = 8;  // other control codes (not tab or a line end) became spaces
 const int TEXT_LOAD_NOT_8BIT = 16; // UTF-8 with characters outside the 8-bit set: loaded byte for byte
 int text_load_changes();
+
+// The machine's memory, in bytes, that a load measures the file and the
+// heap against; 0 (the default) takes the physical memory the system
+// reports. For the console's figures under an emulator, which reports its
+// host's, and for tests.
+void text_memory_set(long long bytes);
+
+// 1 when the last load found memory short and let the old document go
+// rather than keep it aside (it was its file, unchanged: a failed load read
+// it back from there), 0 when it kept it.
+int text_load_let_go();
 
 // Why the last failed load failed.
 const int TEXT_ERROR_READ = 1;    // the file could not be read
