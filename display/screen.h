@@ -48,11 +48,14 @@ void fill_box(int x, int y, int w, int h, uint32_t colour);
 void restore_box(int x, int y, int w, int h);
 uint32_t map_rgb(int r, int g, int b);
 uint32_t background_pixel(int x, int y);
-// Row y of the shown picture as screen values (its converted copy), or null
-// when no picture is shown or it has no converted copy.
-const uint16_t* background_row(int y);
 void show_background(SDL_Surface* image);
 SDL_Surface* current_background();
 void flip_screen();
+// Presents only rows top .. bottom - 1 of the screen (the rest shows what
+// earlier presents left there).
+void flip_rows(int top, int bottom);
+// Presents so far, whole or of rows: a screen that keeps what it last
+// presented can tell whether anything else presented since.
+extern unsigned screen_presents;
 // Forgets the current background (for tests that start afresh).
 void screen_forget_background();

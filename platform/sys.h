@@ -36,6 +36,9 @@ void sys_sleep(unsigned seconds);
 void sys_idle(unsigned ms);
 // Shows the finished frame (the 320x240 16-bit software surface).
 void sys_present(SDL_Surface* frame);
+// Shows only rows top .. bottom - 1 of the frame (cut to it); the rest of
+// what is shown stays as the last presents left it.
+void sys_present_rows(SDL_Surface* frame, int top, int bottom);
 // Changes to dir and replaces the process with path (path as its only
 // argument). Returns only when that failed.
 void sys_exec_launcher(const char* dir, const char* path);

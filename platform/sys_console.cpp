@@ -375,13 +375,22 @@ static void fb_open()
     tty_graphics();
 }
 
-void sys_present(SDL_Surface* frame)
+void sys_present_rows(SDL_Surface* frame, int top, int bottom)
 {
     if (fb.state == 0)
         fb_open();
+    if (top < 0)
+        top = 0;
+    if (bottom > CONSOLE_SCREEN_H)
+        bottom = CONSOLE_SCREEN_H;
     const unsigned char* src = (const unsigned char*)frame->pixels;
-    for (int row = 0; row < CONSOLE_SCREEN_H; row++)
+    for (int row = top; row < bottom; row++)
         std::memcpy(fb.base + row * fb.line_length, src + row * frame->pitch, 2 * CONSOLE_SCREEN_W);
+}
+
+void sys_present(SDL_Surface* frame)
+{
+    sys_present_rows(frame, 0, CONSOLE_SCREEN_H);
 }
 
 void sys_exec_launcher(const char* dir, const char* path)

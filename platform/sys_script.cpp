@@ -1,12 +1,15 @@
 // The scripted system layer for tests and replays: a virtual clock that moves
 // 1 ms per poll of the event queue and by whole seconds in sys_sleep, pad
 // events and a pen fed by a script (or a unit test), and a launcher that is
-// recorded instead of executed.
+// recorded instead of executed. Presenting copies the frame's rows into a
+// kept frame, as the console copies them into its framebuffer, so that a shot
+// shows what was presented.
 #include "platform/sys_script.h"
 
 #include "platform/buttons.h"
 #include "platform/sys.h"
 
+#include <SDL.h>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -16,14 +19,14 @@
 #include <vector>
 
 // Script command kinds.
-enum script_op { OP_WAIT, OP_PRESS, OP_RELEASE, OP_OTHER, OP_PEN, OP_LIFT, OP_SHOT, OP_DUMP };
+enum script_op { OP_WAIT, OP_PRESS, OP_RELEASE, OP_OTHER, OP_PEN, OP_LIFT, OP_SHOT, OP_DUMP, OP_PRESENTS };
 
 // One parsed script command.
 struct script_command {
     script_op op;             // what to do
     std::vector<int> buttons; // press / release: button numbers in order
     int a, b;                 // wait: milliseconds; pen: x, y
-    std::string file;         // shot / dump: output file
+    std::string file;         // shot / dump / presents: output file
 };
 
 // The layer's state for the whole run.
@@ -40,7 +43,10 @@ static struct {
     sys_script_action shot;               // what shot does, or null
     sys_script_action dump;               // what dump does, or null
     std::vector<unsigned> idles;          // what each sys_idle call since the reset asked for, ms
-    unsigned presents;                    // frames presented since the reset
+    unsigned presents;                    // presents (whole frames or bands) since the reset
+    unsigned presented_rows;              // rows those presents copied
+    std::vector<unsigned char> presented; // the presented frame's rows, as the last presents left them
+    int presented_pitch;                  // bytes per row of it (0: nothing presented yet)
 } sc;
 
 void sys_script_reset(uint32_t start_ms)
@@ -56,6 +62,9 @@ void sys_script_reset(uint32_t start_ms)
     sc.log_path.clear();
     sc.idles.clear();
     sc.presents = 0;
+    sc.presented_rows = 0;
+    sc.presented.clear();
+    sc.presented_pitch = 0;
 }
 
 void sys_script_set_actions(sys_script_action shot, sys_script_action dump)
@@ -187,10 +196,10 @@ static const char* parse_command(const std::vector<std::string>& words, script_c
         c.op = OP_PEN;
         c.a = (int)n;
         c.b = (int)m;
-    } else if (cmd == "shot" || cmd == "dump") {
+    } else if (cmd == "shot" || cmd == "dump" || cmd == "presents") {
         if (words.size() != 2)
-            return "shot and dump take one file name";
-        c.op = cmd == "shot" ? OP_SHOT : OP_DUMP;
+            return cmd == "presents" ? "presents takes one file name" : "shot and dump take one file name";
+        c.op = cmd == "shot" ? OP_SHOT : cmd == "dump" ? OP_DUMP : OP_PRESENTS;
         c.file = words[1];
     } else {
         return "unknown command";
@@ -263,6 +272,18 @@ int sys_script_load(const char* path, char* error, int error_size)
     return sys_script_parse(text.c_str(), error, error_size);
 }
 
+// The presents command: how many presents and rows so far, into a file.
+static void write_presents(const char* path)
+{
+    FILE* f = std::fopen(path, "w");
+    if (f) {
+        std::fprintf(f, "%u presents %u rows\n", sc.presents, sc.presented_rows);
+        if (std::fclose(f) == 0)
+            return;
+    }
+    std::fprintf(stderr, "inkquill-replay: can't write presents %s\n", path);
+}
+
 // Runs every command whose time has come; ends the run when the script is
 // exhausted and its last wait has passed.
 static void run_due()
@@ -304,6 +325,9 @@ static void run_due()
         case OP_DUMP:
             if (!sc.dump || sc.dump(c.file.c_str()) != 0)
                 std::fprintf(stderr, "inkquill-replay: can't write dump %s\n", c.file.c_str());
+            break;
+        case OP_PRESENTS:
+            write_presents(c.file.c_str());
             break;
         }
     }
@@ -354,9 +378,43 @@ void sys_idle(unsigned ms)
         sc.idles.push_back(ms);
 }
 
-void sys_present(SDL_Surface*)
+void sys_present_rows(SDL_Surface* frame, int top, int bottom)
 {
     sc.presents++;
+    if (!frame || !frame->pixels)
+        return;
+    if (top < 0)
+        top = 0;
+    if (bottom > frame->h)
+        bottom = frame->h;
+    if (sc.presented_pitch != frame->pitch ||
+        sc.presented.size() != (size_t)frame->pitch * (size_t)frame->h) {
+        sc.presented_pitch = frame->pitch;
+        sc.presented.assign((size_t)frame->pitch * (size_t)frame->h, 0);
+    }
+    if (bottom <= top)
+        return;
+    const size_t from = (size_t)top * (size_t)frame->pitch,
+                 bytes = (size_t)(bottom - top) * (size_t)frame->pitch;
+    std::memcpy(sc.presented.data() + from, static_cast<const unsigned char*>(frame->pixels) + from, bytes);
+    sc.presented_rows += (unsigned)(bottom - top);
+}
+
+void sys_present(SDL_Surface* frame)
+{
+    sys_present_rows(frame, 0, frame ? frame->h : 0);
+}
+
+const unsigned char* sys_script_presented(int* pitch)
+{
+    if (pitch)
+        *pitch = sc.presented_pitch;
+    return sc.presented_pitch ? sc.presented.data() : nullptr;
+}
+
+unsigned sys_script_presented_rows()
+{
+    return sc.presented_rows;
 }
 
 unsigned sys_script_idles()

@@ -22,9 +22,15 @@ void sys_script_push(int type, int button); // type: a sys_event_type
 void sys_script_pen(int down, int x, int y);
 // Number of events still queued.
 int sys_script_queued();
-// sys_idle calls (the first 4096) and presented frames since the last reset.
+// sys_idle calls (the first 4096) and presents (whole frames or bands of
+// rows) since the last reset.
 unsigned sys_script_idles();
 unsigned sys_script_presents();
+// Rows those presents copied (a whole frame's present copies all of them).
+unsigned sys_script_presented_rows();
+// The presented frame: every row as the last present that copied it left it
+// (pitch bytes a row, the frame's height), or null before the first present.
+const unsigned char* sys_script_presented(int* pitch);
 // What the i-th of those sys_idle calls asked for, in ms (0 past the end).
 unsigned sys_script_idle_ms(unsigned i);
 

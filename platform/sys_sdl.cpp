@@ -96,6 +96,16 @@ void sys_present(SDL_Surface* frame)
     SDL_Flip(frame);
 }
 
+void sys_present_rows(SDL_Surface* frame, int top, int bottom)
+{
+    if (top < 0)
+        top = 0;
+    if (bottom > frame->h)
+        bottom = frame->h;
+    if (bottom > top)
+        SDL_UpdateRect(frame, 0, top, (Uint32)frame->w, (Uint32)(bottom - top));
+}
+
 void sys_exec_launcher(const char* dir, const char* path)
 {
     if (chdir(dir) != 0) {

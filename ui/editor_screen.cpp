@@ -1,8 +1,10 @@
-// The editor screen, the program's outer loop: every turn redraws the whole
-// frame (text with the selection, the cursor bar, the on-screen keyboard when
-// it is shown), flips it, then polls until an input is due and maps it to a
-// cursor move, an edit, a selection command or a nested screen. The loop owns
-// the editor's key repeat, the keyboard-shown flag and the cursor blink.
+// The editor screen, the program's outer loop: every turn brings the frame
+// (text with the selection, the cursor bar, the status line, the suggestion
+// bar, the on-screen keyboard when it is shown) up to date, redrawing and
+// presenting only the rows whose look changed since the frame it presented
+// last, then polls until an input is due and maps it to a cursor move, an
+// edit, a selection command or a nested screen. The loop owns the editor's
+// key repeat, the keyboard-shown flag and the cursor blink.
 #include "ui/editor_screen.h"
 
 #include "display/font.h"
@@ -166,6 +168,10 @@ static int shown_len(const text_line* rec)
     return n;
 }
 
+// The rows of the frame that draw_document, draw_cursor_bar and
+// draw_status_line are to draw: the band drawing keeps to (screen_clip).
+// Text rows outside it are passed over; what is drawn in it is what the
+// whole frame draws there.
 void draw_document()
 {
     const settings_record& s = active_settings;
@@ -189,6 +195,8 @@ void draw_document()
             continue;
         if (y + font_height > SCREEN_H)
             break;
+        if (y + font_height <= screen_clip.top || y >= screen_clip.bottom)
+            continue; // nothing of the row in the band drawn
         const text_line* rec = ed->lines[i];
         int shown = rec && rec->text ? shown_len(rec) : 0;
         if (ed->left_col >= shown)
@@ -209,22 +217,30 @@ void draw_document()
     }
 }
 
-void draw_cursor()
+// The blink: the bar changes phase once more than BLINK_MS passed since it
+// last did, on the frame that finds it so.
+static void cursor_blink_step()
 {
-    const settings_record& s = active_settings;
-    select_font(s.font_size);
-    const uint32_t colour = palette[s.fg_color];
     uint32_t now = sys_ticks();
     if (now - ed->blink_time > BLINK_MS) {
         ed->blink_time = now;
         ed->blink_on = ed->blink_on == 0 ? 1 : 0;
     }
+}
+
+// Where the cursor bar is drawn: its column x and rows top .. bottom (both
+// included). Returns 0 when no bar is drawn (its blink phase is off, the
+// cursor lies left of or above the view, or off the screen).
+static int cursor_bar(int& x_out, int& top_out, int& bottom_out)
+{
+    const settings_record& s = active_settings;
+    select_font(s.font_size);
     if (!ed->blink_on && !ed->cursor_moved)
-        return;
+        return 0;
     int64_t r = (int64_t)ed->cur_line - ed->top_line;
     int64_t j = (int64_t)ed->cur_col - ed->left_col;
     if (r < 0 || j < 0)
-        return;
+        return 0;
     // The bar is one pixel wide and font_height + 1 tall at the left edge of
     // the cursor's cell; it is cut to the screen (on the bottom text row of a
     // full-height grid its last pixel would lie below the screen).
@@ -232,28 +248,47 @@ void draw_cursor()
     int64_t top = text_origin(SCREEN_H, s.screen_h, font_height) + r * font_height;
     int64_t bottom = top + font_height;
     if (x < 0 || x >= SCREEN_W)
-        return;
+        return 0;
     if (top < 0)
         top = 0;
     if (bottom > SCREEN_H - 1)
         bottom = SCREEN_H - 1;
     if (top > bottom)
-        return;
-    fill_box((int)x, (int)top, 0, (int)(bottom - top), colour);
+        return 0;
+    x_out = (int)x;
+    top_out = (int)top;
+    bottom_out = (int)bottom;
+    return 1;
+}
+
+// The cursor bar in its present blink phase.
+static void draw_cursor_bar()
+{
+    int x, top, bottom;
+    if (cursor_bar(x, top, bottom))
+        fill_box(x, top, 0, bottom - top, palette[active_settings.fg_color]);
+}
+
+void draw_cursor()
+{
+    cursor_blink_step();
+    draw_cursor_bar();
 }
 
 // The status line: the file's name (or "untitled"), a "*" while modified,
 // the file's form where it is not a new document's, and the cursor's line
 // and column in the file, across the text columns in the text font, in the
-// bottom row when the grid leaves it free (not drawn otherwise).
-void draw_status_line()
+// bottom row when the grid leaves it free (not drawn otherwise). Its text
+// goes into line (STATUS_MAX + 1 bytes), its first cell's x into x_out and
+// its columns into columns_out; returns 0 when no status line is drawn.
+static int status_text(char* line, int& x_out, int& columns_out)
 {
     const settings_record& s = active_settings;
     select_font(s.font_size);
     const int y = SCREEN_H - font_height;
     const int64_t origin_y = text_origin(SCREEN_H, s.screen_h, font_height);
     if (origin_y + (int64_t)s.screen_h * font_height > y)
-        return;
+        return 0;
     int64_t x = text_origin(SCREEN_W, s.screen_w, font_width);
     int columns = s.screen_w;
     if (x < 0) { // a grid wider than the screen: the screen's own columns
@@ -285,7 +320,6 @@ void draw_status_line()
     int room = columns - plen - mark - flen - 1;
     if (room < 0)
         room = 0;
-    char line[STATUS_MAX + 1];
     if (columns > STATUS_MAX)
         columns = STATUS_MAX;
     std::memset(line, ' ', (size_t)columns);
@@ -298,8 +332,22 @@ void draw_status_line()
         std::memcpy(line + nlen + mark, form, (size_t)flen);
     if (plen <= columns)
         std::memcpy(line + columns - plen, position, (size_t)plen);
+    x_out = (int)x;
+    columns_out = columns;
+    return 1;
+}
+
+void draw_status_line()
+{
+    char line[STATUS_MAX + 1];
+    int x, columns;
+    if (!status_text(line, x, columns))
+        return;
+    const int y = SCREEN_H - font_height;
+    if (y + font_height <= screen_clip.top || y >= screen_clip.bottom)
+        return;
     for (int i = 0; i < columns; i++)
-        draw_glyph((int)x + i * font_width, y, palette[s.fg_color], 0, (unsigned char)line[i], 1, 0);
+        draw_glyph(x + i * font_width, y, palette[active_settings.fg_color], 0, (unsigned char)line[i], 1, 0);
 }
 
 // While the keyboard is shown the cursor stays in view: when its bar would
@@ -593,6 +641,249 @@ static void editor_input()
     }
 }
 
+// Hashes for the frame's signatures (64-bit FNV-1a): a difference in what a
+// part shows changes its hash.
+static const uint64_t HASH_START = 14695981039346656037ull;
+static uint64_t hash_bytes(uint64_t h, const void* data, size_t n)
+{
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; i++)
+        h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+static uint64_t hash_int(uint64_t h, int64_t v)
+{
+    return hash_bytes(h, &v, sizeof v);
+}
+
+// Most text rows a frame draws (one a pixel row at the most).
+static const int FRAME_ROWS_MAX = SCREEN_H;
+// Most bands of rows one frame redraws: each text row, the cursor bar where
+// it was and where it is, the status line.
+static const int FRAME_BANDS_MAX = FRAME_ROWS_MAX + 3;
+
+// What the frame the loop presented last showed, part by part: the next
+// frame redraws and presents only the rows of the parts that changed.
+static struct {
+    int valid;                    // a frame was presented and is described here
+    int full_always;              // every frame redrawn whole (the replay tool's check)
+    unsigned presents;            // screen_presents after it: another count means another screen presented
+    uint64_t global;              // the parts whose change redraws everything (hash)
+    int first_row;                // view row of row[0]: the first row drawn
+    int rows;                     // text rows drawn
+    uint64_t row[FRAME_ROWS_MAX]; // each drawn row's text and selection (hash)
+    int bar, bar_x, bar_top, bar_bottom; // the cursor bar drawn, its column and rows (included)
+    uint64_t status;                     // the status line's text (hash; 0: none drawn)
+    uint64_t status_key;                 // what the status line was made from
+} frame;
+
+void editor_full_frames(int on)
+{
+    frame.full_always = on ? 1 : 0;
+}
+
+// The parts whose change redraws the whole frame: the settings (font, grid,
+// colours, transparency), the view's origin, the background picture, the
+// keyboard's look and place, the suggestion bar.
+static uint64_t frame_global()
+{
+    uint64_t h = hash_bytes(HASH_START, &active_settings, sizeof active_settings);
+    h = hash_int(h, ed->top_line);
+    h = hash_int(h, ed->left_col);
+    h = hash_bytes(h, &editor_image, sizeof editor_image);
+    h = hash_int(h, loop.keyboard.shown);
+    if (loop.keyboard.shown) {
+        const int look[] = {osk_x, osk_y, osk_mode, osk_col, osk_row, osk_loaded};
+        h = hash_bytes(h, look, sizeof look);
+        h = hash_bytes(h, osk_images, sizeof osk_images);
+    }
+    return hash_int(h, (int64_t)word_bar_look());
+}
+
+// The selected columns of line i, first .. last (both included), as
+// is_selected tells them; returns 0 when none is.
+static int selected_columns(int i, int& first, int& last)
+{
+    if (!ed->sel_active)
+        return 0;
+    const int all = 0x7FFFFFFF;
+    if (ed->sel_start_line == ed->sel_end_line) {
+        if (ed->sel_start_col == ed->sel_end_col || i != ed->sel_start_line)
+            return 0;
+        first = ed->sel_start_col;
+        last = ed->sel_end_col;
+    } else if (i == ed->sel_start_line) {
+        first = ed->sel_start_col;
+        last = all;
+    } else if (i == ed->sel_end_line) {
+        first = 0;
+        last = ed->sel_end_col;
+    } else if (ed->sel_start_line < i && i < ed->sel_end_line) {
+        first = 0;
+        last = all;
+    } else {
+        return 0;
+    }
+    return first <= last;
+}
+
+// What view row r shows: the bytes draw_document draws from left_col and
+// which of them are selected.
+static uint64_t row_hash(int r)
+{
+    const int64_t i = (int64_t)ed->top_line + r;
+    uint64_t h = HASH_START;
+    if (i >= ed->line_count)
+        return h;
+    const text_line* rec = ed->lines[i];
+    const int shown = rec && rec->text ? shown_len(rec) : 0;
+    const int from = ed->left_col;
+    if (from >= shown)
+        return h;
+    const int to = shown - from > active_settings.screen_w ? from + active_settings.screen_w : shown;
+    h = hash_int(h, to - from);
+    h = hash_bytes(h, rec->text + from, (size_t)(to - from));
+    int first, last;
+    if (selected_columns((int)i, first, last) && first < to && last >= from) {
+        h = hash_int(h, first < from ? from : first);
+        h = hash_int(h, last >= to ? to - 1 : last);
+    }
+    return h;
+}
+
+// The status line's text (hash), worked out again only when what it is made
+// from changed (finding the cursor's line in the file walks the lines above).
+static uint64_t status_hash(int whole)
+{
+    uint64_t key = hash_int(HASH_START, history_generation());
+    const int form[] = {ed->cur_line,     ed->cur_col,     doc_modified,    text_form_differs(),
+                        text_form_utf8(), text_form_bom(), text_form_crlf()};
+    key = hash_bytes(key, form, sizeof form);
+    key = hash_bytes(key, file_path, strnlen(file_path, sizeof file_path));
+    if (!whole && key == frame.status_key)
+        return frame.status;
+    frame.status_key = key;
+    char line[STATUS_MAX + 1];
+    int x, columns;
+    if (!status_text(line, x, columns))
+        return 0;
+    return hash_bytes(HASH_START, line, (size_t)columns) | 1;
+}
+
+// Draws every layer of the frame in order, kept to the band screen_clip.
+static void draw_layers()
+{
+    draw_document();
+    draw_cursor_bar();
+    draw_status_line();
+    word_bar_draw();
+    osk_overlay_draw(loop.keyboard, active_settings.transparent);
+}
+
+// A band of screen rows, top .. bottom - 1.
+struct row_band {
+    int top;    // first row
+    int bottom; // one past the last
+};
+
+// Adds the band to the list (kept in order of top, overlapping and touching
+// bands joined).
+static void band_add(row_band* bands, int& count, int top, int bottom)
+{
+    if (top < 0)
+        top = 0;
+    if (bottom > SCREEN_H)
+        bottom = SCREEN_H;
+    if (bottom <= top || count >= FRAME_BANDS_MAX)
+        return;
+    int at = count;
+    while (at > 0 && bands[at - 1].top > top) {
+        bands[at] = bands[at - 1];
+        at--;
+    }
+    bands[at] = {top, bottom};
+    count++;
+    int out = 0;
+    for (int k = 1; k < count; k++) {
+        if (bands[k].top <= bands[out].bottom) {
+            if (bands[k].bottom > bands[out].bottom)
+                bands[out].bottom = bands[k].bottom;
+        } else {
+            bands[++out] = bands[k];
+        }
+    }
+    count = out + 1;
+}
+
+// Brings the shown frame up to date: draws and presents it whole when the
+// last one is unknown, another screen presented since, or a part changed
+// that the whole frame depends on; otherwise only the bands of rows whose
+// text, selection, cursor bar or status line changed, each drawn as the
+// whole frame draws it there; nothing when nothing changed.
+static void editor_frame()
+{
+    cursor_blink_step();
+    const settings_record& s = active_settings;
+    select_font(s.font_size);
+    const int fh = font_height;
+    const uint64_t global = frame_global();
+    const int64_t origin_y = text_origin(SCREEN_H, s.screen_h, fh);
+    // The view rows draw_document draws: whole rows on the screen.
+    int64_t first = origin_y < 0 ? (-origin_y + fh - 1) / fh : 0;
+    int64_t rows = ((int64_t)SCREEN_H - origin_y) / fh - first;
+    if (rows > s.screen_h - first)
+        rows = s.screen_h - first;
+    if (rows < 0)
+        rows = 0;
+    int bar_x = 0, bar_top = 0, bar_bottom = -1;
+    const int bar = cursor_bar(bar_x, bar_top, bar_bottom);
+    const int whole = frame.full_always || !frame.valid || frame.presents != screen_presents ||
+                      frame.global != global || frame.first_row != first || frame.rows != rows ||
+                      rows > FRAME_ROWS_MAX;
+    const uint64_t status = status_hash(whole);
+    static uint64_t row[FRAME_ROWS_MAX];
+    for (int r = 0; r < rows && r < FRAME_ROWS_MAX; r++)
+        row[r] = row_hash((int)first + r);
+    if (whole) {
+        draw_layers();
+        flip_screen();
+    } else {
+        static row_band bands[FRAME_BANDS_MAX];
+        int count = 0;
+        for (int r = 0; r < rows; r++)
+            if (row[r] != frame.row[r]) {
+                const int y = (int)(origin_y + (first + r) * fh);
+                band_add(bands, count, y, y + fh);
+            }
+        if (bar != frame.bar || bar_x != frame.bar_x || bar_top != frame.bar_top ||
+            bar_bottom != frame.bar_bottom) {
+            if (frame.bar)
+                band_add(bands, count, frame.bar_top, frame.bar_bottom + 1);
+            if (bar)
+                band_add(bands, count, bar_top, bar_bottom + 1);
+        }
+        if (status != frame.status)
+            band_add(bands, count, SCREEN_H - fh, SCREEN_H);
+        for (int k = 0; k < count; k++) {
+            screen_clip_rows(bands[k].top, bands[k].bottom);
+            draw_layers();
+            screen_clip_all();
+            flip_rows(bands[k].top, bands[k].bottom);
+        }
+    }
+    frame.valid = 1;
+    frame.presents = screen_presents;
+    frame.global = global;
+    frame.first_row = (int)first;
+    frame.rows = (int)rows;
+    std::memcpy(frame.row, row, sizeof row);
+    frame.bar = bar;
+    frame.bar_x = bar_x;
+    frame.bar_top = bar_top;
+    frame.bar_bottom = bar_bottom;
+    frame.status = status;
+}
+
 void editor_loop()
 {
     editor_init();
@@ -612,12 +903,7 @@ void editor_loop()
         }
         if (word_bar_update(loop.keyboard.shown))
             editor_notice("Can't read dictionary !");
-        draw_document();
-        draw_cursor();
-        draw_status_line();
-        word_bar_draw();
-        osk_overlay_draw(loop.keyboard, active_settings.transparent);
-        flip_screen();
+        editor_frame();
         editor_input();
     }
 }

@@ -210,6 +210,28 @@ void word_bar_draw()
     select_font(active_settings.font_size);
 }
 
+uint64_t word_bar_look()
+{
+    if (bar.count == 0)
+        return 0;
+    uint64_t h = 14695981039346656037ull; // 64-bit FNV-1a
+    auto add = [&h](const void* data, size_t n) {
+        const unsigned char* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; i++)
+            h = (h ^ p[i]) * 1099511628211ull;
+    };
+    const int place[] = {bar.count, bar.rows, bar.y, osk_x};
+    add(place, sizeof place);
+    for (int i = 0; i < bar.count; i++) {
+        add(&bar.items[i].len, sizeof bar.items[i].len);
+        const int n = bar.items[i].len;
+        add(bar.items[i].text, n < 0                               ? 0
+                               : n > (int)sizeof bar.items[i].text ? sizeof bar.items[i].text
+                                                                   : (size_t)n);
+    }
+    return h | 1;
+}
+
 void word_bar_pick(int i)
 {
     if (i < 0 || i >= bar.count || ed->cur_line != bar.word_line)

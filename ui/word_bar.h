@@ -30,6 +30,9 @@ int word_bar_update(int keyboard_shown);
 int word_bar_shown();
 // Draws the bar (when shown), after the text and before the keyboard.
 void word_bar_draw();
+// What word_bar_draw draws this frame, as a hash: it changes whenever the
+// bar's place, rows or words do (the same value while nothing is shown).
+uint64_t word_bar_look();
 // What a poll means to the bar: a slot to pick (0..COMPLETE_MAX - 1), an
 // empty slot (the press is the bar's and does nothing), or not the bar's.
 const int WORD_BAR_EMPTY_SLOT = 5; // COMPLETE_MAX: past every suggestion

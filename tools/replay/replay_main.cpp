@@ -1,10 +1,12 @@
 // inkquill-replay SCRIPT: runs the whole program in the current directory on
-// the scripted system layer, with SDL's dummy video driver. The program runs
-// in a child process so that its exit status, whichever way it ends, can be
-// recorded in replay.log and returned.
+// the scripted system layer, with SDL's dummy video driver (IQ_FULL_FRAMES=1:
+// every editor frame drawn whole). The program runs in a child process so
+// that its exit status, whichever way it ends, can be recorded in replay.log
+// and returned.
 #include "app/app.h"
 #include "platform/sys_script.h"
 #include "tools/replay/replay_actions.h"
+#include "ui/editor_screen.h"
 
 #include <cerrno>
 #include <climits>
@@ -34,6 +36,10 @@ int main(int argc, char** argv)
     std::string log = std::string(cwd) + "/replay.log";
     sys_script_set_log(log.c_str());
     sys_script_set_actions(replay_shot, replay_dump);
+    // IQ_FULL_FRAMES=1: the editor draws and presents every frame whole, so
+    // that a test can compare its shots with those of the partial redraw.
+    const char* full = getenv("IQ_FULL_FRAMES");
+    editor_full_frames(full && full[0] == '1');
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::fflush(stdout);
     std::fflush(stderr);
