@@ -146,6 +146,8 @@ void screen_clip_rows(int top, int bottom)
 {
     if (top < 0)
         top = 0;
+    if (top > SCREEN_H)
+        top = SCREEN_H;
     if (bottom > SCREEN_H)
         bottom = SCREEN_H;
     if (bottom < top)
@@ -210,8 +212,13 @@ void restore_box(int x, int y, int w, int h)
     int first = y, last = y + h;
     if (w < 0 || h < 0 || !band_rows(first, last))
         return;
+    const uint16_t* copy = background_copy_of(shown_background);
     for (int row = first; row <= last; row++) {
         uint16_t* p = pixel_at(x, row);
+        if (copy) {
+            std::memcpy(p, copy + row * SCREEN_W + x, sizeof(uint16_t) * (size_t)(w + 1));
+            continue;
+        }
         for (int i = 0; i <= w; i++)
             p[i] = (uint16_t)background_pixel(x + i, row);
     }
@@ -239,6 +246,12 @@ uint32_t background_pixel(int x, int y)
     const Uint8* p =
         static_cast<const Uint8*>(image->pixels) + y * image->pitch + x * image->format->BytesPerPixel;
     return map_rgb(p[0], p[1], p[2]);
+}
+
+const uint16_t* background_row(int y)
+{
+    const uint16_t* copy = background_copy_of(shown_background);
+    return copy ? copy + y * SCREEN_W : nullptr;
 }
 
 void show_background(SDL_Surface* image)

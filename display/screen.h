@@ -48,6 +48,9 @@ void fill_box(int x, int y, int w, int h, uint32_t colour);
 void restore_box(int x, int y, int w, int h);
 uint32_t map_rgb(int r, int g, int b);
 uint32_t background_pixel(int x, int y);
+// Row y of the shown picture as screen values (its converted copy), or null
+// when no picture is shown or it has no converted copy.
+const uint16_t* background_row(int y);
 void show_background(SDL_Surface* image);
 SDL_Surface* current_background();
 void flip_screen();
