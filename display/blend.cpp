@@ -148,7 +148,56 @@ int blend_fits(const blend_picture* picture, const SDL_Surface* target)
            f->Bmask == picture->bmask;
 }
 
+// Draws picture columns from .. to - 1 of run onto line (line[0] is the
+// target pixel of picture column sx).
+static inline void draw_piece(const blend_picture* picture, const blend_run* run, uint16_t* line, int sx,
+                              int from, int to)
+{
+    if (from >= to)
+        return;
+    uint16_t* d = line + (from - sx);
+    int n = to - from;
+    if (run->opaque) {
+        std::memcpy(d, picture->copy + run->first + (from - run->x), (size_t)n * 2);
+        return;
+    }
+    const uint32_t* s = picture->mix + run->first + (from - run->x);
+    for (int i = 0; i < n; i++) {
+        uint32_t v = s[i];
+        uint32_t alpha = v >> 27;
+        uint32_t dv = d[i];
+        dv = (dv | dv << 16) & BLEND_SPREAD;
+        dv += ((v & BLEND_SPREAD) - dv) * alpha >> 5;
+        dv &= BLEND_SPREAD;
+        d[i] = (uint16_t)(dv | dv >> 16);
+    }
+}
+
+int blend_opaque_span(const blend_picture* picture, int sx, int y, int w, int* from, int* to)
+{
+    if (!picture || y < 0 || y >= picture->h)
+        return 0;
+    int best = 0;
+    const blend_run* last = picture->runs + picture->rows[y + 1];
+    for (const blend_run* run = picture->runs + picture->rows[y]; run < last && run->x < sx + w; run++) {
+        int a = run->x > sx ? run->x : sx;
+        int b = run->x + run->length < sx + w ? run->x + run->length : sx + w;
+        if (run->opaque && b - a > best) {
+            best = b - a;
+            *from = a;
+            *to = b;
+        }
+    }
+    return best > 0;
+}
+
 void blend_draw(const blend_picture* picture, SDL_Surface* target, int sx, int sy, int w, int h, int x, int y)
+{
+    blend_draw_holes(picture, target, sx, sy, w, h, x, y, nullptr);
+}
+
+void blend_draw_holes(const blend_picture* picture, SDL_Surface* target, int sx, int sy, int w, int h, int x,
+                      int y, const blend_hole* holes)
 {
     if (!blend_fits(picture, target) || w <= 0 || h <= 0)
         return;
@@ -161,29 +210,23 @@ void blend_draw(const blend_picture* picture, SDL_Surface* target, int sx, int s
     const int end = sx + w; // one past the last picture column drawn
     for (int j = 0; j < h; j++) {
         uint16_t* line = (uint16_t*)((uint8_t*)target->pixels + (size_t)(y + j) * target->pitch) + x;
+        // The hole in picture columns; empty (at the end) without one.
+        int hole_from = end, hole_to = end;
+        if (holes && holes[j].to > holes[j].from) {
+            hole_from = holes[j].from - x + sx;
+            hole_to = holes[j].to - x + sx;
+        }
         const blend_run* run = picture->runs + picture->rows[sy + j];
         const blend_run* last = picture->runs + picture->rows[sy + j + 1];
         for (; run < last && run->x < end; run++) {
             int from = run->x > sx ? run->x : sx;
             int to = run->x + run->length < end ? run->x + run->length : end;
-            if (from >= to)
-                continue;
-            uint16_t* d = line + (from - sx);
-            int n = to - from;
-            if (run->opaque) {
-                std::memcpy(d, picture->copy + run->first + (from - run->x), (size_t)n * 2);
+            if (to <= hole_from || from >= hole_to) {
+                draw_piece(picture, run, line, sx, from, to);
                 continue;
             }
-            const uint32_t* s = picture->mix + run->first + (from - run->x);
-            for (int i = 0; i < n; i++) {
-                uint32_t v = s[i];
-                uint32_t alpha = v >> 27;
-                uint32_t dv = d[i];
-                dv = (dv | dv << 16) & BLEND_SPREAD;
-                dv += ((v & BLEND_SPREAD) - dv) * alpha >> 5;
-                dv &= BLEND_SPREAD;
-                d[i] = (uint16_t)(dv | dv >> 16);
-            }
+            draw_piece(picture, run, line, sx, from, hole_from);
+            draw_piece(picture, run, line, sx, hole_to, to);
         }
     }
     if (SDL_MUSTLOCK(target))

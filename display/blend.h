@@ -54,3 +54,17 @@ int blend_fits(const blend_picture* picture, const SDL_Surface* target);
 // nothing.
 void blend_draw(const blend_picture* picture, SDL_Surface* target, int sx, int sy, int w, int h, int x,
                 int y);
+
+// Target columns from .. to - 1 of one drawn row left alone (none when to <=
+// from).
+struct blend_hole {
+    int from; // first column left alone
+    int to;   // one past the last
+};
+// blend_draw leaving out holes[j] in the j-th drawn row (holes null: none):
+// the pixels another picture covers with opaque ones right afterwards.
+void blend_draw_holes(const blend_picture* picture, SDL_Surface* target, int sx, int sy, int w, int h, int x,
+                      int y, const blend_hole* holes);
+// The longest run of opaque pixels of picture row y within columns sx ..
+// sx + w - 1, as columns *from .. *to - 1; 0 when there is none.
+int blend_opaque_span(const blend_picture* picture, int sx, int y, int w, int* from, int* to);

@@ -99,10 +99,16 @@ void osk_move(int dx, int dy)
     osk_place(osk_target->w, osk_target->h, dx, dy);
 }
 
-void osk_blit(SDL_Surface* image, int dx, int dy, int sx, int sy, int w, int h)
+// The part of a picture a blit draws, clipped to the picture and to the
+// target's clip rectangle.
+struct osk_part {
+    int sx, sy; // its first column and row in the picture
+    int w, h;   // its size; nothing to draw when either is 0 or less
+    int x, y;   // where it lands on the target
+};
+
+static osk_part osk_clip(SDL_Surface* image, int dx, int dy, int sx, int sy, int w, int h)
 {
-    if (!image || !osk_target)
-        return;
     // Clip in int arithmetic first: SDL's rectangles hold 16-bit values, and a
     // far-off position must not wrap around onto the target.
     if (sx < 0) {
@@ -136,16 +142,39 @@ void osk_blit(SDL_Surface* image, int dx, int dy, int sx, int sy, int w, int h)
         w = clip.x + clip.w - x;
     if (h > clip.y + clip.h - y)
         h = clip.y + clip.h - y;
-    if (w <= 0 || h <= 0)
-        return;
+    return {sx, sy, w, h, x, y};
+}
+
+// image converted for the target, or null where SDL draws it.
+static const blend_picture* osk_blend_for(SDL_Surface* image)
+{
     for (int i = 0; i < OSK_IMAGE_COUNT; i++)
-        if (image == osk_images[i] && blend_fits(osk_blends[i], osk_target)) {
-            blend_draw(osk_blends[i], osk_target, sx, sy, w, h, x, y);
-            return;
-        }
-    SDL_Rect src = {(Sint16)sx, (Sint16)sy, (Uint16)w, (Uint16)h};
-    SDL_Rect dst = {(Sint16)x, (Sint16)y, 0, 0};
+        if (image && image == osk_images[i] && blend_fits(osk_blends[i], osk_target))
+            return osk_blends[i];
+    return nullptr;
+}
+
+// Draws part of image; holes (one per row of the part, or null) are left
+// out where the own blend draws it.
+static void osk_draw_part(SDL_Surface* image, const osk_part& p, const blend_hole* holes)
+{
+    if (p.w <= 0 || p.h <= 0)
+        return;
+    const blend_picture* own = osk_blend_for(image);
+    if (own) {
+        blend_draw_holes(own, osk_target, p.sx, p.sy, p.w, p.h, p.x, p.y, holes);
+        return;
+    }
+    SDL_Rect src = {(Sint16)p.sx, (Sint16)p.sy, (Uint16)p.w, (Uint16)p.h};
+    SDL_Rect dst = {(Sint16)p.x, (Sint16)p.y, 0, 0};
     SDL_UpperBlit(image, &src, osk_target, &dst);
+}
+
+void osk_blit(SDL_Surface* image, int dx, int dy, int sx, int sy, int w, int h)
+{
+    if (!image || !osk_target)
+        return;
+    osk_draw_part(image, osk_clip(image, dx, dy, sx, sy, w, h), nullptr);
 }
 
 void osk_draw(int see_through)
@@ -155,10 +184,28 @@ void osk_draw(int see_through)
         return;
     bool centre = osk_col == 1 && osk_row == 1;
     SDL_Surface* face = osk_images[3 * m + (see_through == 0 && centre ? 0 : 1)];
-    if (face)
-        osk_blit(face, 0, 0, 0, 0, face->w, face->h);
-    if (see_through != 0 && centre)
-        return;
-    osk_blit(osk_images[3 * m + 2], OSK_HIGHLIGHT_STEP * osk_col, OSK_HIGHLIGHT_STEP * osk_row,
-             OSK_HIGHLIGHT * osk_col, OSK_HIGHLIGHT * osk_row, OSK_HIGHLIGHT, OSK_HIGHLIGHT);
+    SDL_Surface* sheet = see_through != 0 && centre ? nullptr : osk_images[3 * m + 2];
+    osk_part mark = {};
+    if (sheet)
+        mark = osk_clip(sheet, OSK_HIGHLIGHT_STEP * osk_col, OSK_HIGHLIGHT_STEP * osk_row,
+                        OSK_HIGHLIGHT * osk_col, OSK_HIGHLIGHT * osk_row, OSK_HIGHLIGHT, OSK_HIGHLIGHT);
+    if (face) {
+        osk_part whole = osk_clip(face, 0, 0, 0, 0, face->w, face->h);
+        // The face's pixels under the highlight's opaque runs are left out:
+        // the highlight, drawn next, covers them whatever they are.
+        blend_hole holes[SCREEN_H];
+        const blend_picture* marked = osk_blend_for(sheet);
+        bool cut = marked && mark.w > 0 && mark.h > 0 && whole.h <= SCREEN_H;
+        for (int j = 0; cut && j < whole.h; j++) {
+            int row = whole.y + j - mark.y; // row of the highlight part
+            int from, to;
+            holes[j] = {0, 0};
+            if (row >= 0 && row < mark.h &&
+                blend_opaque_span(marked, mark.sx, mark.sy + row, mark.w, &from, &to))
+                holes[j] = {mark.x + from - mark.sx, mark.x + to - mark.sx};
+        }
+        osk_draw_part(face, whole, cut ? holes : nullptr);
+    }
+    if (sheet)
+        osk_draw_part(sheet, mark, nullptr);
 }
