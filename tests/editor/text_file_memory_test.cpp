@@ -23,10 +23,13 @@
 
 namespace {
 
-// A machine this small makes memory short for the files below (a load may
-// take three eighths of it, and a document costs about twice its file),
-// yet holds each of them.
+// A machine this small makes memory short for TOO_MANY_LINES lines (a load
+// may take three eighths of it, and a document costs about twice its file)
+// whatever the heap holds, yet holds the file.
 const long long SMALL_MEMORY = 1024 * 1024;
+// One so small that it does so for the small files too (the heap may read
+// as empty: the sanitizers' allocator does not tell).
+const long long TINY_MEMORY = 64;
 // More lines than the table holds, and more than the 256 KB after which a
 // load tells its progress: it fails, after the progress was told.
 const int TOO_MANY_LINES = 150000;
@@ -112,9 +115,9 @@ std::ostream& operator<<(std::ostream& out, const kept_case& c)
 
 class KeepOrLetGo : public LoadShortOfMemory, public ::testing::WithParamInterface<kept_case> {
   protected:
-    void prepare()
+    void prepare(long long memory)
     {
-        text_memory_set(SMALL_MEMORY);
+        text_memory_set(memory);
         switch (GetParam().state) {
         case AS_LOADED:
             break;
@@ -151,7 +154,7 @@ class KeepOrLetGo : public LoadShortOfMemory, public ::testing::WithParamInterfa
 // in every case, whether it was kept aside or read back from its file.
 TEST_P(KeepOrLetGo, FailedLoadGivesTheOldDocumentBack)
 {
-    prepare();
+    prepare(SMALL_MEMORY);
     std::string path_before = file_path;
     EXPECT_EQ(text_load((dir + "/many.txt").c_str()), 1);
     EXPECT_EQ(text_load_error(), TEXT_ERROR_TOO_BIG);
@@ -171,7 +174,7 @@ TEST_P(KeepOrLetGo, FailedLoadGivesTheOldDocumentBack)
 // A load that goes through gives the new document whichever way it went.
 TEST_P(KeepOrLetGo, LoadGivesTheNewDocument)
 {
-    prepare();
+    prepare(TINY_MEMORY);
     EXPECT_EQ(text_load((dir + "/new.txt").c_str()), 0);
     EXPECT_EQ(text_load_let_go(), GetParam().let_go);
     EXPECT_EQ(doc_string(), "the new|document|");
@@ -236,7 +239,7 @@ TEST_F(LoadShortOfMemory, FileRemovedMeanwhileLeavesANewDocument)
 // the load goes through.
 TEST_F(LoadShortOfMemory, AllocationFailureReadsBackOrStartsNew)
 {
-    text_memory_set(SMALL_MEMORY);
+    text_memory_set(TINY_MEMORY);
     int loaded_after = -1;
     for (int allowed = 0; allowed < 50; allowed++) {
         ASSERT_TRUE(file_write(old_file_path, old_text()));
