@@ -127,12 +127,11 @@ static bool too_big(long bytes, long lines)
     return bytes > HISTORY_LIMIT || lines > HISTORY_LINE_LIMIT;
 }
 
+// A held record: one of the document's (a pool piece) or one the first undo
+// made on its own; the line store frees either kind.
 static void record_free(text_line* rec)
 {
-    if (!rec)
-        return;
-    free(rec->text);
-    free(rec);
+    line_record_free(rec);
 }
 
 static void step_free(history_step& s)
@@ -187,6 +186,8 @@ static int step_unpack(history_step& s)
         rec->text = text;
         rec->len = rec->cap = h.len;
         rec->flags = h.flags;
+        rec->beside = 0;
+        rec->block = 0;
         s.lines[i] = rec;
     }
     free(s.packed);

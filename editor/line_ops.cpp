@@ -59,14 +59,10 @@ static int capacity_after(int len, int cap, int k, int fit, int max)
 static text_line* slot_with_room(int L, int want)
 {
     text_line* rec = ed->lines[L];
-    bool fresh = !rec;
-    if (fresh && !(rec = line_make()))
+    if (!rec)
+        return line_make_room(want);
+    if (line_grow(rec, want) != 0)
         return nullptr;
-    if (line_grow(rec, want) != 0) {
-        if (fresh)
-            line_record_free(rec);
-        return nullptr;
-    }
     return rec;
 }
 
@@ -172,10 +168,9 @@ static int line_split(int L, int k)
 
     // An emptied record waiting past the document is reused.
     text_line* spare = ed->lines[ed->line_count];
-    text_line* rec = spare ? spare : line_make();
-    if (!rec || line_fill(rec, moved ? cur->text + k : "", moved, cap) != 0) {
-        if (rec && !spare)
-            line_record_free(rec);
+    const char* tail = moved ? cur->text + k : "";
+    text_line* rec = spare ? spare : line_make_filled(tail, moved, cap);
+    if (!rec || (spare && line_fill(rec, tail, moved, cap) != 0)) {
         doc_modified = was_modified;
         return 2;
     }

@@ -29,8 +29,11 @@ void line_record_free(text_line* rec)
 {
     if (!rec)
         return;
-    lines_free(rec->text);
-    lines_free(rec);
+    line_text_free(rec);
+    if (rec->block)
+        lines_pool_give(rec->block);
+    else
+        lines_free(rec);
 }
 
 // A record with no text: what line_make gives and lines_reset leaves.
@@ -40,13 +43,50 @@ static void record_empty(text_line* rec)
     rec->len = 0;
     rec->cap = 0;
     rec->flags = 0;
+    rec->beside = 0;
+}
+
+// The piece a record with room for extra bytes beside it takes.
+static text_line* record_take(size_t extra)
+{
+    uint16_t block = 0;
+    void* piece = lines_pool_take(POOL_DOC, sizeof(text_line) + extra, &block);
+    if (!piece)
+        return nullptr;
+    text_line* rec = static_cast<text_line*>(piece);
+    record_empty(rec);
+    rec->block = block;
+    return rec;
 }
 
 text_line* line_make()
 {
-    text_line* rec = static_cast<text_line*>(lines_alloc(sizeof(text_line)));
-    if (rec)
-        record_empty(rec);
+    return record_take(0);
+}
+
+// Whether a text of cap characters fits beside its record in a pool piece.
+static bool fits_beside(int cap)
+{
+    return sizeof(text_line) + size_t(cap) + 1 <= POOL_PIECE_MAX;
+}
+
+text_line* line_make_room(int cap)
+{
+    if (!fits_beside(cap)) {
+        text_line* rec = line_make();
+        if (rec && line_fill(rec, "", 0, cap) != 0) {
+            line_record_free(rec);
+            return nullptr;
+        }
+        return rec;
+    }
+    text_line* rec = record_take(size_t(cap) + 1);
+    if (!rec)
+        return nullptr;
+    rec->text = reinterpret_cast<char*>(rec + 1);
+    rec->text[0] = 0;
+    rec->cap = uint16_t(cap);
+    rec->beside = 1;
     return rec;
 }
 
@@ -61,11 +101,9 @@ int line_fill(text_line* rec, const char* s, int n, int cap)
 
 text_line* line_make_filled(const char* s, int n, int cap)
 {
-    text_line* rec = line_make();
-    if (rec && line_fill(rec, s, n, cap) != 0) {
-        line_record_free(rec);
-        return nullptr;
-    }
+    text_line* rec = line_make_room(cap);
+    if (rec)
+        line_put(rec, nullptr, 0, s, n);
     return rec;
 }
 
@@ -78,14 +116,23 @@ int line_grow(text_line* line, int n)
     int m = n < ed->max_line_len ? n : ed->max_line_len;
     if (m <= line->cap)
         return 0;
-    char* text = static_cast<char*>(lines_realloc(line->text, size_t(m) + 1));
+    char* text;
+    if (line->beside) {
+        // The room beside the record cannot grow: the text moves out.
+        text = static_cast<char*>(lines_alloc(size_t(m) + 1));
+        if (text)
+            memcpy(text, line->text, size_t(line->len) + 1);
+    } else {
+        text = static_cast<char*>(lines_realloc(line->text, size_t(m) + 1));
+        if (text && !line->text)
+            text[0] = 0;
+    }
     if (!text) {
         doc_modified = was_modified;
         return 1;
     }
-    if (!line->text)
-        text[0] = 0;
     line->text = text;
+    line->beside = 0;
     line->cap = uint16_t(m);
     return 0;
 }
@@ -106,13 +153,15 @@ text_line* line_set(int index, const char* s)
     text_line* rec = ed->lines[index];
     bool fresh = false;
     if (!rec) {
-        rec = line_make();
+        rec = line_make_filled(s, n, n);
         if (!rec)
             return nullptr;
         fresh = true;
     }
     // A buffer that holds the text is kept; otherwise one of its size.
-    if (n < rec->cap) {
+    if (fresh) {
+        // Filled as it was made.
+    } else if (n < rec->cap) {
         line_put(rec, nullptr, 0, s, n);
     } else if (line_fill(rec, s, n, n) != 0) {
         if (fresh)
@@ -187,11 +236,8 @@ void line_delete(int index)
 void lines_reset()
 {
     for (int i = 0; i < ed->line_count; i++) {
-        text_line* rec = ed->lines[i];
-        if (!rec)
-            continue;
-        lines_free(rec->text);
-        record_empty(rec);
+        line_record_free(ed->lines[i]);
+        ed->lines[i] = nullptr;
     }
     ed->line_count = 0;
     ed->top_line = 0;

@@ -17,12 +17,26 @@ const int SCRATCH_START = 0xFFFE; // first capacity of the scratch buffer
 const uint8_t LINE_SOFT_WRAP = 0x01;
 
 // One line of the document. Bytes are 8-bit text: read them as unsigned char.
+// A record is a piece of a pool block (lines_alloc.h), its text in the same
+// piece right after it where it fits, else in a buffer of its own; a line
+// that grows past that room moves its text to a buffer of its own.
 struct text_line {
-    char* text;    // the characters, NUL-terminated; null in a fresh or emptied record
-    uint16_t len;  // number of characters
-    uint16_t cap;  // capacity of text in characters (the buffer holds cap + 1 bytes)
-    uint8_t flags; // 0 or LINE_SOFT_WRAP
+    char* text;     // the characters, NUL-terminated; null in a fresh or emptied record
+    uint16_t len;   // number of characters
+    uint16_t cap;   // capacity of text in characters (the buffer holds cap + 1 bytes)
+    uint8_t flags;  // 0 or LINE_SOFT_WRAP
+    uint8_t beside; // 1: text is the room right after the record, which goes with it
+    uint16_t block; // the pool block holding the record; 0: allocated on its own
 };
+
+// Frees rec's text unless it lies beside the record; text is then unset.
+inline void line_text_free(text_line* rec)
+{
+    if (!rec->beside)
+        lines_free(rec->text);
+    rec->text = nullptr;
+    rec->beside = 0;
+}
 
 // The whole editing state; fields in this order.
 struct editor_state {
@@ -53,6 +67,10 @@ extern editor_state* ed;
 
 // A new record: no text, len 0, cap 0, flags 0. Null when memory runs out.
 text_line* line_make();
+// A new record with an empty text and room for cap characters beside it (or
+// in a buffer of its own when that is too big for a pool piece). Null when
+// memory runs out.
+text_line* line_make_room(int cap);
 // Makes room for at least min(n, max_line_len) characters; sets doc_modified.
 // Returns 0, or 1 when the buffer could not be grown (the line is unchanged).
 int line_grow(text_line* line, int n);
@@ -73,7 +91,8 @@ void lines_delete(int index, int n);
 void line_delete(int index);
 
 // Empties the table down to one empty line, cursor and view at the top, no
-// selection. The emptied records stay past the document for reuse.
+// selection. Every record goes, so the pool blocks holding only the document's
+// lines go back at once.
 void lines_reset();
 
 // Makes scratch hold at least n characters plus the terminator (growing it to
@@ -84,7 +103,8 @@ int lines_scratch_reserve(int n);
 // For the document model's own modules (and their tests): records and table
 // moves.
 
-// Frees a record with its text (null is fine).
+// Frees a record with its text (null is fine): a pool record goes back to its
+// block, one allocated on its own (the history's) is freed.
 void line_record_free(text_line* rec);
 // Puts a copy of the n characters at s into rec, in a new buffer with room
 // for cap characters (cap >= n); rec's old buffer goes, its flags stay. s may
@@ -101,7 +121,7 @@ inline void line_put(text_line* rec, char* buf, int cap, const char* s, int n)
         // Copied before the old buffer goes, which s may point into.
         if (n)
             memcpy(buf, s, size_t(n));
-        lines_free(rec->text);
+        line_text_free(rec);
         rec->text = buf;
         rec->cap = uint16_t(cap);
     } else if (n) {

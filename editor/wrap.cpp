@@ -208,7 +208,8 @@ static int prepare_records(int n, text_line** pool, int pool_n, int w)
         while (taken < pool_n && !p.rec)
             p.rec = pool[taken++];
         if (!p.rec) {
-            p.rec = line_make();
+            // A fresh record gets its buffer beside it.
+            p.rec = line_make_room(piece_capacity(p.len, w));
             p.made = p.rec != nullptr;
         }
         bool ok = p.rec != nullptr;

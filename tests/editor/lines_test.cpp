@@ -127,8 +127,8 @@ TEST_F(LinesTest, LineInsertIntoAFullTableChangesNothing)
 
 TEST_F(LinesTest, LineInsertOverEmptiedRecordsPastTheDocument)
 {
-    // doc_clear keeps records past the new document; inserts must not leak or
-    // resurrect them.
+    // Slots past a shorter new document must neither leak nor bring back
+    // the lines of the one before.
     doc_build({"a", "b", "c", "d", "e"});
     doc_build({"x", "y"});
     line_insert(0, "w");
@@ -173,7 +173,7 @@ TEST_F(LinesTest, LineDeleteOfTheOnlyLineLeavesAnEmptyOne)
     ASSERT_NE(ed->lines[0], nullptr);
 }
 
-TEST_F(LinesTest, DocClearKeepsScratchAndReusesRecords)
+TEST_F(LinesTest, DocClearKeepsScratchAndGivesBackTheRecords)
 {
     doc_build({"one", "two", "three"});
     ed->cur_line = 2;
@@ -181,7 +181,6 @@ TEST_F(LinesTest, DocClearKeepsScratchAndReusesRecords)
     ed->top_line = 1;
     ed->sel_active = 1;
     ed->want_col = 7;
-    text_line* second = ed->lines[1];
     char* scratch = ed->scratch;
     doc_clear();
     EXPECT_EQ(ed->line_count, 1);
@@ -193,8 +192,103 @@ TEST_F(LinesTest, DocClearKeepsScratchAndReusesRecords)
     EXPECT_EQ(ed->sel_active, 0);
     EXPECT_EQ(ed->scratch, scratch);
     EXPECT_EQ(ed->scratch_size, 0xFFFE);
-    EXPECT_EQ(line_set(1, "again"), second);
+    // Only the empty line is left in the pool, nothing waits past it.
+    EXPECT_EQ(lines_pool_pieces(), 1);
+    EXPECT_EQ(ed->lines[1], nullptr);
+    ASSERT_NE(line_set(1, "again"), nullptr);
+    EXPECT_EQ(doc_text(), (std::vector<std::string>{"", "again"}));
     EXPECT_TRUE(model_consistent());
+}
+
+// A line's text lies beside its record where it fits in a pool piece, and
+// in a buffer of its own otherwise; either way the line reads and edits the
+// same, and a text that outgrows the room beside its record moves out whole.
+TEST_F(LinesTest, TextBesideTheRecordOrInABufferOfItsOwn)
+{
+    struct text_case {
+        const char* name;
+        int len;     // characters set
+        bool beside; // where they should lie
+    };
+    const text_case cases[] = {
+        {"empty", 0, true},
+        {"short", 40, true},
+        {"longest beside", int(POOL_PIECE_MAX - sizeof(text_line) - 1), true},
+        {"one over", int(POOL_PIECE_MAX - sizeof(text_line)), false},
+        {"longest line", MAX_LINE_LEN, false},
+    };
+    for (const text_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc_clear();
+        std::string text(size_t(c.len), 'a');
+        for (int i = 0; i < c.len; i++)
+            text[size_t(i)] = char('a' + i % 26);
+        text_line* rec = line_set(1, text.c_str());
+        ASSERT_NE(rec, nullptr);
+        EXPECT_EQ(rec->beside != 0, c.beside);
+        EXPECT_EQ(rec->text == reinterpret_cast<char*>(rec + 1), c.beside);
+        EXPECT_EQ(line_text(1), text);
+        EXPECT_EQ(lines_pool_pieces(), 2);
+        // Two characters typed in the middle: the room is full, so the text
+        // moves to a buffer of its own (the longest line refuses them).
+        int put = line_chars_insert(1, c.len / 2, "XY", 2);
+        std::string want = text;
+        if (c.len < MAX_LINE_LEN) {
+            EXPECT_EQ(put, 2);
+            want.insert(size_t(c.len / 2), "XY");
+            EXPECT_EQ(rec->beside, 0);
+            EXPECT_NE(rec->text, reinterpret_cast<char*>(rec + 1));
+        } else {
+            EXPECT_EQ(put, 0);
+        }
+        EXPECT_EQ(ed->lines[1], rec);
+        EXPECT_EQ(line_text(1), want);
+        EXPECT_EQ(lines_pool_pieces(), 2);
+        EXPECT_TRUE(model_consistent());
+    }
+    doc_clear();
+    EXPECT_EQ(lines_pool_pieces(), 1);
+}
+
+// Many lines share a block: loading or pasting a long document costs one
+// piece a line and a few blocks, not an allocation a line, and all of them
+// go back as the document and the clipboard are emptied.
+TEST_F(LinesTest, LinesShareBlocksThatGoBackWhenEmptied)
+{
+    const int n = 5000;
+    std::vector<std::string> lines;
+    size_t chars = 0;
+    for (int i = 0; i < n; i++) {
+        lines.push_back(std::string(size_t(i % 70), char('a' + i % 26)));
+        chars += lines.back().size();
+    }
+    size_t empty = lines_pool_bytes();
+    doc_build(lines);
+    EXPECT_EQ(lines_pool_pieces(), n);
+    // The records and their texts, their alignment (and the sanitizer's
+    // gaps), a little room at each block's end and the blocks' headers.
+    size_t held = lines_pool_bytes() - empty;
+    EXPECT_GE(held, chars + size_t(n) * sizeof(text_line));
+    EXPECT_LT(held, (chars + size_t(n) * (sizeof(text_line) + 32)) * 11 / 10);
+
+    // Copied whole, emptied, pasted back into the empty document.
+    ed->sel_active = 1;
+    ed->sel_start_line = ed->sel_start_col = 0;
+    ed->sel_end_line = n - 1;
+    ed->sel_end_col = int(lines.back().size());
+    ASSERT_EQ(clip_copy(0, 0, n - 1, ed->sel_end_col), 0);
+    ed->sel_active = 0;
+    EXPECT_EQ(lines_pool_pieces(), 2 * n);
+    doc_clear();
+    EXPECT_EQ(lines_pool_pieces(), 1 + n);
+    clip_paste();
+    EXPECT_EQ(doc_text(), lines);
+    EXPECT_TRUE(model_consistent());
+    clip_clear();
+    doc_clear();
+    EXPECT_EQ(lines_pool_pieces(), 1);
+    // Each pool keeps at most the block it fills.
+    EXPECT_LE(lines_pool_bytes(), 2 * size_t(65536));
 }
 
 TEST_F(LinesTest, DocNewPicksTheFirstFreeName)

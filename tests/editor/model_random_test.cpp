@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/clipboard.h"
 #include "editor/command.h"
 #include "editor/document.h"
 #include "editor/lines.h"
@@ -139,6 +140,11 @@ TEST_F(ModelRandomTest, InvariantsHoldThroughARandomSession)
                     ASSERT_EQ(doc_letters(), letters) << where;
                 }
             }
+            // Every record the session made, kept by the history or not,
+            // went back to its pool: emptied, the document holds one piece
+            // beside the clipboard's one a node.
+            doc_clear();
+            ASSERT_EQ(lines_pool_pieces(), 1 + clipboard->count) << "start " << start << " config " << config;
         }
     }
 }
