@@ -2,7 +2,10 @@
 // inside a function of its own, for valgrind's callgrind to count its
 // instructions (scripts/bench collects only inside measured_work):
 //   frame      the worst editor frame: a full screen of text with a
-//              selection, the cursor and the see-through keyboard shown;
+//              selection, the cursor and the see-through keyboard shown,
+//              and its present (flip_screen: the scripted present copies
+//              the frame out as the console's copies it into its
+//              framebuffer);
 //   insert     the worst keystroke: one character typed at the start of the
 //              65534-character paragraph at line 50000 of a 100000-line
 //              document, which re-wraps all of it;
@@ -23,6 +26,7 @@
 #include "editor/lines.h"
 #include "editor/recovery.h"
 #include "editor/text_file.h"
+#include "display/screen.h"
 #include "settings/settings.h"
 #include "ui/editor_screen.h"
 
@@ -49,6 +53,7 @@ extern "C" __attribute__((noinline)) void measured_work()
     else {
         frame_draw_editor();
         draw_status_line(); // as the editor loop draws it (nothing when no row is free)
+        flip_screen();
     }
 }
 
@@ -131,6 +136,7 @@ int main(int argc, char** argv)
         if (frame_setup("count_instructions") != 0)
             return 1;
         frame_draw_editor(); // likewise, the first frame converts and caches
+        flip_screen();       // and the first present makes its copy of the frame
     }
     measured_work();
     if (mode == MEASURE_JOURNAL || mode == MEASURE_RECOVER) {
