@@ -1,5 +1,6 @@
 // The clipboard: one private copy per copied line, filled by copy and cut
-// (editor/selection) and emptied into the document by paste.
+// (editor/selection) and emptied into the document by paste. Its nodes come
+// from a pool of their own, which emptying the clipboard gives back.
 #include "editor/clipboard.h"
 
 #include "editor/history.h"
@@ -13,10 +14,11 @@
 static clip_list the_clipboard;
 clip_list* clipboard = &the_clipboard;
 
+// A node is one piece of the clipboard's pool: the node, its record, and the
+// record's text beside it where that fits. The record gives the piece back.
 static void node_free(clip_node* node)
 {
     line_record_free(node->line);
-    lines_free(node);
 }
 
 static void list_free(clip_node* node)
@@ -30,26 +32,41 @@ static void list_free(clip_node* node)
 
 clip_node* clip_node_make(int index, int from, int to)
 {
-    clip_node* node = static_cast<clip_node*>(lines_alloc(sizeof(clip_node)));
-    if (!node)
-        return nullptr;
-    node->next = nullptr;
-    node->line = line_make();
-    if (!node->line) {
-        lines_free(node);
-        return nullptr;
-    }
     text_line* src = line_get(index);
     if (from < 0)
         from = 0;
     // An empty range leaves the copy without a buffer.
+    int n = 0;
     if (src && src->len > 0 && from < src->len) {
         int e = to < src->len - 1 ? to : src->len - 1;
-        int n = e - from + 1;
-        if (n > 0 && line_fill(node->line, src->text + from, n, n) != 0) {
-            node_free(node);
-            return nullptr;
-        }
+        n = e - from + 1 > 0 ? e - from + 1 : 0;
+    }
+    size_t head = sizeof(clip_node) + sizeof(text_line);
+    bool beside = n > 0 && head + size_t(n) + 1 <= POOL_PIECE_MAX;
+    uint16_t block = 0;
+    void* piece = lines_pool_take(POOL_CLIP, head + (beside ? size_t(n) + 1 : 0), &block);
+    if (!piece)
+        return nullptr;
+    clip_node* node = static_cast<clip_node*>(piece);
+    text_line* line = reinterpret_cast<text_line*>(node + 1);
+    node->next = nullptr;
+    node->line = line;
+    line->text = nullptr;
+    line->len = 0;
+    line->cap = 0;
+    line->flags = 0;
+    line->beside = 0;
+    line->block = block;
+    if (n == 0)
+        return node;
+    if (beside) {
+        line->text = reinterpret_cast<char*>(line + 1);
+        line->cap = uint16_t(n);
+        line->beside = 1;
+        line_put(line, nullptr, 0, src->text + from, n);
+    } else if (line_fill(line, src->text + from, n, n) != 0) {
+        node_free(node);
+        return nullptr;
     }
     return node;
 }

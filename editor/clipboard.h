@@ -5,7 +5,8 @@
 
 struct text_line;
 
-// One copied line of the clipboard.
+// One copied line of the clipboard: one piece of the clipboard's pool holds
+// the node, its record and, where it fits, the text.
 struct clip_node {
     clip_node* next; // following node, null for the last
     text_line* line; // private copy of the copied characters; text null when none
