@@ -2,7 +2,8 @@
 # Idle cost: the real desktop program in a real X server (Xvfb), in a copy of
 # the staged program directory, taken from the main menu into the editor (A)
 # and then left alone. Counts its wake-ups (the sleeps between polls, traced
-# with strace) per second and the share of one core it used.
+# with strace) per second and the share of one core it used, each with its
+# goal, met or NOT MET.
 # Usage: bench/idle.sh STAGE_DIR [SECONDS]
 set -euo pipefail
 stage=$1
@@ -46,6 +47,7 @@ timeout -s INT "$seconds" strace -f -c -e trace=nanosleep,clock_nanosleep -p "$p
 sleeps=$(awk '$NF ~ /nanosleep$/ {n += $4} END {print n + 0}' .strace)
 awk -v c0="$cpu0" -v c1="$cpu1" -v t0="$t0" -v t1="$t1" -v hz="$ticks" -v n="$sleeps" -v s="$seconds" 'BEGIN {
   printf "idle: %.2f s of CPU in %.2f s of wall time, %d sleeps in %d s\n", (c1 - c0) / hz, t1 - t0, n, s
-  printf "idle CPU share: %.2f %% (goal: at most 3 %%)\n", 100 * (c1 - c0) / hz / (t1 - t0)
-  printf "idle wake-ups: %.0f per second with the editor open (goal: at most 60)\n", n / s
+  share = 100 * (c1 - c0) / hz / (t1 - t0)
+  printf "idle CPU share: %.2f %% (goal: at most 0.5 %%): %s\n", share, share <= 0.5 ? "met" : "NOT MET"
+  printf "idle wake-ups: %.0f per second with the editor open (goal: at most 60): %s\n", n / s, n / s <= 60 ? "met" : "NOT MET"
 }'
