@@ -769,17 +769,19 @@ static void save_text(const char* p, size_t n)
         save_put(p, n);
         return;
     }
+    // A whole line at once, straight into the buffer; one longer than the
+    // buffer holds encoded in pieces.
+    const size_t piece_max = (sizeof io_buffer - 1) / 3;
     const unsigned char* s = (const unsigned char*)p;
     while (n > 0 && !out.file->failed) {
-        size_t room = sizeof io_buffer - (size_t)out.used;
-        if (room < 3) {
+        size_t k = n < piece_max ? n : piece_max;
+        if (sizeof io_buffer - (size_t)out.used < form_encode_room(k)) {
             save_flush();
             continue;
         }
-        size_t taken = 0;
-        out.used += (int)form_encode(s, n, (unsigned char*)io_buffer + out.used, room, &taken);
-        s += taken;
-        n -= taken;
+        out.used += (int)form_encode_all(s, k, (unsigned char*)io_buffer + out.used);
+        s += k;
+        n -= k;
     }
 }
 

@@ -21,18 +21,31 @@ static const uint16_t HIGH_CODES[32] = {
 
 static const uint64_t HIGH_BITS = 0x8080808080808080ull;
 
-// How many of the eight bytes of x, in memory order, are ASCII before the
-// first that is not.
-static inline size_t ascii_prefix(uint64_t x)
+// Copies the ASCII run at p to o, eight bytes at a time, and moves both on:
+// stops at the first byte that is not ASCII, or with fewer than eight bytes
+// left before end (the caller takes those one by one). Each step stores
+// eight bytes at o, of which only the ASCII ones count: o must have room for
+// eight bytes more than the run.
+static inline void ascii_run(const unsigned char*& p, const unsigned char* end, unsigned char*& o)
 {
-    uint64_t high = x & HIGH_BITS;
-    if (!high)
-        return 8;
+    while (end - p >= 8) {
+        uint64_t x;
+        std::memcpy(&x, p, 8);
+        std::memcpy(o, &x, 8);
+        uint64_t high = x & HIGH_BITS;
+        if (high) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    return (size_t)__builtin_clzll(high) / 8;
+            size_t k = (size_t)__builtin_clzll(high) / 8;
 #else
-    return (size_t)__builtin_ctzll(high) / 8;
+            size_t k = (size_t)__builtin_ctzll(high) / 8;
 #endif
+            p += k;
+            o += k;
+            return;
+        }
+        p += 8;
+        o += 8;
+    }
 }
 
 uint32_t form_code_of(unsigned char byte)
@@ -68,11 +81,12 @@ int form_byte_of(uint32_t code)
     return -1;
 }
 
-// Every byte's UTF-8 encoding, made once: saving a document goes through it.
+// Every byte's UTF-8 encoding, made once: saving a document goes through
+// it. An entry is the encoding's bytes and, in its last byte, their count,
+// so one four-byte copy and one load place a character.
 static struct {
     bool ready;
-    unsigned char len[256];    // bytes of the encoding
-    unsigned char seq[256][3]; // the encoding
+    unsigned char seq[256][4]; // the encoding, then its length
 } encodings;
 
 static void encodings_make()
@@ -82,16 +96,16 @@ static void encodings_make()
         unsigned char* out = encodings.seq[b];
         if (c < 0x80) {
             out[0] = (unsigned char)c;
-            encodings.len[b] = 1;
+            out[3] = 1;
         } else if (c < 0x800) {
             out[0] = (unsigned char)(0xC0 | (c >> 6));
             out[1] = (unsigned char)(0x80 | (c & 0x3F));
-            encodings.len[b] = 2;
+            out[3] = 2;
         } else {
             out[0] = (unsigned char)(0xE0 | (c >> 12));
             out[1] = (unsigned char)(0x80 | ((c >> 6) & 0x3F));
             out[2] = (unsigned char)(0x80 | (c & 0x3F));
-            encodings.len[b] = 3;
+            out[3] = 3;
         }
     }
     encodings.ready = true;
@@ -102,67 +116,52 @@ int form_encode_char(unsigned char byte, unsigned char* out)
     if (!encodings.ready)
         encodings_make();
     std::memcpy(out, encodings.seq[byte], 3);
-    return encodings.len[byte];
+    return encodings.seq[byte][3];
+}
+
+size_t form_encode_all(const unsigned char* s, size_t n, unsigned char* out)
+{
+    if (!encodings.ready)
+        encodings_make();
+    const unsigned char* p = s;
+    const unsigned char* const end = s + n;
+    unsigned char* o = out;
+    for (;;) {
+        ascii_run(p, end, o);
+        if (p == end)
+            break;
+        // A byte beyond ASCII, or one of the last few: its entry's four
+        // bytes go over, as many count as it has (the fourth byte is the
+        // room past the encoding that out keeps).
+        const unsigned char* e = encodings.seq[*p++];
+        std::memcpy(o, e, 4);
+        o += e[3];
+    }
+    return (size_t)(o - out);
 }
 
 size_t form_encode(const unsigned char* s, size_t n, unsigned char* out, size_t room, size_t* taken)
 {
+    if (room > 0 && n <= (room - 1) / 3) { // room >= form_encode_room(n)
+        *taken = n;
+        return form_encode_all(s, n, out);
+    }
+    // Not room for the longest encoding of all of it: as many whole
+    // characters as fit, a piece at a time.
     if (!encodings.ready)
         encodings_make();
     size_t i = 0, o = 0;
-    if (room / 3 >= n) {
-        // Room for the longest encoding of all of it: no checks on the way.
-        while (i < n) {
-            uint64_t x;
-            if (i + 8 <= n) {
-                // Eight bytes go over; as many count as are ASCII.
-                std::memcpy(&x, s + i, 8);
-                std::memcpy(out + o, &x, 8);
-                size_t k = ascii_prefix(x);
-                i += k;
-                o += k;
-                if (k == 8)
-                    continue;
-            }
-            unsigned char c = s[i++];
-            if (c < 0x80) {
-                out[o++] = c;
-            } else {
-                std::memcpy(out + o, encodings.seq[c], 3);
-                o += encodings.len[c];
-            }
-        }
-        *taken = n;
-        return o;
+    while (i < n && room - o > 3) {
+        size_t piece = (room - o - 1) / 3;
+        if (piece > n - i)
+            piece = n - i;
+        o += form_encode_all(s + i, piece, out + o);
+        i += piece;
     }
-    while (i < n) {
-        // A run of ASCII goes over as it is.
-        size_t run = i;
-        while (run + 8 <= n && o + (run - i) + 8 <= room) {
-            uint64_t x;
-            std::memcpy(&x, s + run, 8);
-            if (x & HIGH_BITS)
-                break;
-            run += 8;
-        }
-        while (run < n && s[run] < 0x80 && o + (run - i) < room)
-            run++;
-        std::memcpy(out + o, s + i, run - i);
-        o += run - i;
-        i = run;
-        if (i == n || s[i] < 0x80)
-            break; // done, or out is full
-        // The bytes of the set beyond ASCII, one after another.
-        while (i < n && s[i] >= 0x80) {
-            size_t len = encodings.len[s[i]];
-            if (o + len > room)
-                break;
-            std::memcpy(out + o, encodings.seq[s[i]], 3 < room - o ? 3 : room - o);
-            o += len;
-            i++;
-        }
-        if (i < n && s[i] >= 0x80)
-            break; // out is full
+    while (i < n && (size_t)encodings.seq[s[i]][3] <= room - o) {
+        const unsigned char* e = encodings.seq[s[i++]];
+        std::memcpy(out + o, e, e[3]);
+        o += e[3];
     }
     *taken = i;
     return o;
@@ -327,50 +326,53 @@ size_t form_decode(form_decoder& d, const unsigned char* in, size_t n, unsigned 
         if (r != 1)
             return fall_back(d, state_at_start, held, held_len, in, n, out, r < 0);
     }
-    int latin1 = 0; // a character was decoded on a quick path
-    while (i < n) {
-        uint64_t x;
-        if (i + 8 <= n) {
-            // Eight bytes go over (out never runs ahead of in); as many
-            // count as are ASCII.
-            std::memcpy(&x, in + i, 8);
-            std::memcpy(out + o, &x, 8);
-            size_t k = ascii_prefix(x);
-            i += k;
-            o += k;
-            if (k == 8)
-                continue;
-        }
-        const unsigned char c = in[i];
+    if (!punctuation_ready)
+        punctuation_make();
+    const unsigned char* p = in + i;
+    const unsigned char* const end = in + n;
+    unsigned char* w = out + o; // out never runs ahead of in, so ascii_run has its room
+    int quick = 0;              // a character was decoded on a quick path
+    for (;;) {
+        ascii_run(p, end, w);
+        if (p == end)
+            break;
+        const unsigned char c = *p;
         if (c < 0x80) {
-            out[o++] = c;
-            i++;
+            *w++ = c;
+            p++;
             continue;
         }
-        // Latin-1 letters (C2 A0 .. C3 BF), the most of a PC's UTF-8, at once.
-        if ((c & 0xFE) == 0xC2 && i + 1 < n) {
-            const unsigned char c2 = in[i + 1];
-            if ((c2 & 0xC0) == 0x80 && (c == 0xC3 || c2 >= 0xA0)) {
-                out[o++] = (unsigned char)((c & 0x1F) << 6 | (c2 & 0x3F));
-                latin1 = 1;
-                i += 2;
+        // Latin-1 letters (C2 A0 .. C3 BF), the most of a PC's UTF-8, at
+        // once; the accented ones (C3 xx) first.
+        if (c == 0xC3 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            *w++ = (unsigned char)(p[1] + 0x40);
+            quick = 1;
+            p += 2;
+            continue;
+        }
+        if (c == 0xC2 && end - p >= 2) {
+            const unsigned char c2 = p[1];
+            if (c2 >= 0xA0 && c2 <= 0xBF) {
+                *w++ = c2;
+                quick = 1;
+                p += 2;
                 continue;
             }
         }
         // The quotes and dashes (E2 80 xx) likewise.
-        if (c == 0xE2 && i + 2 < n && in[i + 1] == 0x80 && (in[i + 2] & 0xC0) == 0x80) {
-            if (!punctuation_ready)
-                punctuation_make();
-            unsigned char b = punctuation[in[i + 2] & 0x3F];
+        if (c == 0xE2 && end - p >= 3 && p[1] == 0x80 && (p[2] & 0xC0) == 0x80) {
+            unsigned char b = punctuation[p[2] & 0x3F];
             if (b) {
-                out[o++] = b;
-                latin1 = 1;
-                i += 3;
+                *w++ = b;
+                quick = 1;
+                p += 3;
                 continue;
             }
         }
-        if (latin1)
+        if (quick)
             d.state = FORM_SCAN_UTF8;
+        i = (size_t)(p - in);
+        o = (size_t)(w - out);
         int len = sequence_length(c);
         if (len == 0)
             return fall_back(d, state_at_start, held, held_len, in, n, out, 0);
@@ -385,11 +387,12 @@ size_t form_decode(form_decoder& d, const unsigned char* in, size_t n, unsigned 
         int r = decode_one(d, in + i, len, base + (int64_t)i, out, &o);
         if (r != 1)
             return fall_back(d, state_at_start, held, held_len, in, n, out, r < 0);
-        i += (size_t)len;
+        p = in + i + len;
+        w = out + o;
     }
-    if (latin1)
+    if (quick)
         d.state = FORM_SCAN_UTF8;
-    return o;
+    return (size_t)(w - out);
 }
 
 size_t form_decode_end(form_decoder& d, unsigned char* out)

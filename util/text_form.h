@@ -51,6 +51,15 @@ int form_byte_of(uint32_t code);
 uint32_t form_code_of(unsigned char byte);
 // The UTF-8 encoding of a byte of the set into out (3 bytes); its length.
 int form_encode_char(unsigned char byte, unsigned char* out);
+// The room form_encode_all needs for n bytes: the longest encoding and one
+// byte more, which it may write past the end of the encoding.
+inline size_t form_encode_room(size_t n)
+{
+    return 3 * n + 1;
+}
+// Encodes all of s[0 .. n) as UTF-8 into out, which has form_encode_room(n)
+// bytes; returns the bytes of the encoding.
+size_t form_encode_all(const unsigned char* s, size_t n, unsigned char* out);
 // Encodes s[0 .. n) as UTF-8 into out (room bytes), stopping before a
 // character that would not fit; *taken is set to the bytes of s used.
 // Returns the bytes written.

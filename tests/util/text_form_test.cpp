@@ -2,6 +2,7 @@
 // set, the encoding back, and the choice of line ends.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "util/text_form.h"
@@ -168,6 +169,45 @@ TEST(TextForm, EncodingStopsBeforeACharacterThatDoesNotFit)
     EXPECT_EQ(form_encode((const unsigned char*)s.data(), s.size(), out, 5, &taken), 5u);
     EXPECT_EQ(taken, 3u);
     EXPECT_EQ(std::string((const char*)out, 5), "ab\xE2\x82\xAC");
+}
+
+// Every length and start of a text of runs of ASCII among characters of
+// one, two and three bytes, whole or cut down to the room given: the
+// encoding is the characters one by one, as many whole ones as fit, and
+// nothing is written past the room.
+TEST(TextForm, EncodingInRunsMatchesCharacterByCharacter)
+{
+    const std::string text = "plain ASCII run \xE9t\xE9 \x80\x93quoted\x94\xE0\xE8\xEC"
+                             "  twelve bytes\x85\x9F\xFF\x81\x01\t more text after it";
+    unsigned char out[512];
+    for (size_t from = 0; from < text.size(); from++) {
+        for (size_t n = 0; from + n <= text.size(); n++) {
+            const unsigned char* s = (const unsigned char*)text.data() + from;
+            std::string whole;
+            size_t ends[128]; // bytes of the encoding after each character
+            for (size_t k = 0; k < n; k++) {
+                unsigned char seq[3];
+                whole.append((const char*)seq, (size_t)form_encode_char(s[k], seq));
+                ends[k] = whole.size();
+            }
+            ASSERT_LE(form_encode_room(n), sizeof out);
+            ASSERT_EQ(std::string((const char*)out, form_encode_all(s, n, out)), whole)
+                << "from " << from << ", " << n << " bytes";
+            for (size_t room = 0; room <= whole.size() + 1; room++) {
+                size_t fit = 0; // whole characters that fit in room
+                while (fit < n && ends[fit] <= room)
+                    fit++;
+                size_t taken = 99;
+                std::memset(out, 0xEE, sizeof out);
+                size_t made = form_encode(s, n, out, room, &taken);
+                ASSERT_EQ(taken, fit) << "from " << from << ", " << n << " bytes, room " << room;
+                ASSERT_EQ(out[room], 0xEE)
+                    << "written past the room, from " << from << ", " << n << " bytes, room " << room;
+                ASSERT_EQ(std::string((const char*)out, made), whole.substr(0, fit ? ends[fit - 1] : 0))
+                    << "from " << from << ", " << n << " bytes, room " << room;
+            }
+        }
+    }
 }
 
 TEST(TextForm, LineEndsThatADocumentKeeps)
