@@ -5,12 +5,13 @@
 // curly quotes, dashes and euro signs of three), loaded and saved against
 // the 8-bit file. Also the resident memory a load adds, against the file
 // size. Run by hand; the ratios are the last lines printed.
+#include "load_save_text.h"
+
 #include "editor/document.h"
 #include "editor/editor.h"
 #include "editor/lines.h"
 #include "editor/text_file.h"
 #include "settings/settings.h"
-#include "util/text_form.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,10 +27,8 @@
 
 namespace {
 
-const int FILE_LINES = 100000;
-// Wide enough that no generated line wraps: the table holds 100000 lines,
-// so a 100000-line file only fits in wrap mode when every line is one piece.
-const int BENCH_WRAP_W = 140;
+const int FILE_LINES = LOAD_SAVE_LINES;
+const int BENCH_WRAP_W = LOAD_SAVE_WRAP_W;
 
 // The two files of the run: the text as 8-bit bytes and as UTF-8.
 enum { FORM_8BIT, FORM_UTF8, FORMS };
@@ -51,38 +49,6 @@ double now_s()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Mixed line lengths (a tenth empty, the rest up to 136 bytes), words of
-// ASCII and Latin-1 letters, some tabs, now and then a curly quote, a dash
-// or a euro sign: about 60 bytes a line.
-std::string generate()
-{
-    std::mt19937 rng(12345);
-    std::string text;
-    text.reserve((size_t)FILE_LINES * 64);
-    for (int i = 0; i < FILE_LINES; i++) {
-        int target = rng() % 10 == 0 ? 0 : 1 + (int)(rng() % 136);
-        int len = 0;
-        while (len < target) {
-            int word = 1 + (int)(rng() % 9);
-            for (int k = 0; k < word && len < target; k++, len++) {
-                unsigned r = rng() % 40;
-                text += r < 26 ? (char)('a' + r) : r < 34 ? (char)('A' + r - 26) : (char)(0xC0 + rng() % 64);
-            }
-            if (len < target && rng() % 16 == 0) {
-                static const char marks[] = "\x93\x94\x96\x97\x80";
-                text += marks[rng() % 5];
-                len++;
-            }
-            if (len < target) {
-                text += rng() % 8 == 0 ? '\t' : ' ';
-                len++;
-            }
-        }
-        text += '\n';
-    }
-    return text;
-}
-
 bool write_file(const std::string& path, const std::string& bytes)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -90,24 +56,6 @@ bool write_file(const std::string& path, const std::string& bytes)
         return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
-}
-
-void settings_for(int wrap_mode)
-{
-    active_settings.wrap_mode = wrap_mode;
-    active_settings.wrap_w = BENCH_WRAP_W;
-    active_settings.dos_mode = 0;
-    active_settings.expand_tab = 0;
-}
-
-// The same text as UTF-8.
-std::string as_utf8(const std::string& bytes)
-{
-    std::string out(bytes.size() * 3, '\0');
-    size_t taken = 0;
-    out.resize(form_encode((const unsigned char*)bytes.data(), bytes.size(), (unsigned char*)&out[0],
-                           out.size(), &taken));
-    return out;
 }
 
 // The baseline: the file copied with read and write calls and one fsync.
@@ -143,7 +91,7 @@ void BM_load_save(benchmark::State& state)
 {
     int form = (int)state.range(0);
     int wrap = (int)state.range(1);
-    settings_for(wrap);
+    load_save_settings(wrap);
     std::string target = bench_dir + "/saved.txt";
     for (auto _ : state) {
         double t0 = now_s();
@@ -219,7 +167,7 @@ growth memory_growth(int wrap_mode)
     if (pid == 0) {
         close(fds[0]);
         editor_init();
-        settings_for(wrap_mode);
+        load_save_settings(wrap_mode);
         long rss0, peak0, rss1, peak1;
         memory_kb(rss0, peak0);
         growth r = {-1, -1};
@@ -282,8 +230,8 @@ int main(int argc, char** argv)
     source_path[FORM_8BIT] = bench_dir + "/source.txt";
     source_path[FORM_UTF8] = bench_dir + "/source-utf8.txt";
     std::string text[FORMS];
-    text[FORM_8BIT] = generate();
-    text[FORM_UTF8] = as_utf8(text[FORM_8BIT]);
+    text[FORM_8BIT] = load_save_text();
+    text[FORM_UTF8] = load_save_as_utf8(text[FORM_8BIT]);
     for (int form = 0; form < FORMS; form++) {
         source_size[form] = text[form].size();
         if (!write_file(source_path[form], text[form])) {
@@ -345,9 +293,13 @@ int main(int argc, char** argv)
                     (double)mem[wrap].after_kb / limit_kb);
     double ratio0 = copy_ms > 0 ? mean_ms(load_save_time[FORM_8BIT][0]) / copy_ms : 0.0;
     double ratio1 = copy_ms > 0 ? mean_ms(load_save_time[FORM_8BIT][1]) / copy_ms : 0.0;
-    std::printf("ratio wrap_mode 0: %.2f (target <= 4)\n", ratio0);
-    std::printf("ratio wrap_mode 1: %.2f (target <= 8)\n", ratio1);
-    std::printf("load_save ratios: wrap_mode 0 %.2f (<= 4), wrap_mode 1 %.2f (<= 8), memory %.2f x file size "
+    // Loading and saving 6 MB of 8-bit text costs at most twice the copy.
+    const double LOAD_SAVE_GOAL = 2.0;
+    std::printf("8-bit load and save, wrap_mode 0: %.2f x the copy (goal: at most %.0f): %s\n", ratio0,
+                LOAD_SAVE_GOAL, ratio0 <= LOAD_SAVE_GOAL ? "met" : "NOT MET");
+    std::printf("8-bit load and save, wrap_mode 1: %.2f x the copy (goal: at most %.0f): %s\n", ratio1,
+                LOAD_SAVE_GOAL, ratio1 <= LOAD_SAVE_GOAL ? "met" : "NOT MET");
+    std::printf("load_save ratios: wrap_mode 0 %.2f (<= 2), wrap_mode 1 %.2f (<= 2), memory %.2f x file size "
                 "(<= 2.5 x + 2 MB: %.2f of the limit), UTF-8 %.2f / %.2f x 8-bit (<= 1.25)\n",
                 ratio0, ratio1, (double)mem[0].after_kb * 1024.0 / (double)size8,
                 (double)mem[0].after_kb / limit_kb, utf8_ratio[0], utf8_ratio[1]);
