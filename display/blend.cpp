@@ -48,31 +48,29 @@ int blit_matches(const SDL_Surface* image, const SDL_PixelFormat* format)
     return (f->Rmask == 0xffu && format->Rmask == 0x1fu) || (f->Bmask == 0xffu && format->Bmask == 0x1fu);
 }
 
-uint32_t pixel_of(const SDL_Surface* image, int x, int y)
-{
-    uint32_t v;
-    std::memcpy(&v, (const uint8_t*)image->pixels + (size_t)y * image->pitch + (size_t)x * 4, 4);
-    return v;
-}
-
-// Walks image's rows as runs; emit(y, x, length, kind) for each run that is
-// not clear, row(y) before each row's runs and once more with y == h.
+// Walks image's rows as runs: row(y) before each row's runs and once more
+// with y == h, emit(pixels of the row, x, length, kind) for each run that
+// is not clear.
 template <typename Row, typename Emit> void walk_runs(const SDL_Surface* image, Row row, Emit emit)
 {
-    for (int y = 0; y < image->h; y++) {
+    const int w = image->w, h = image->h; // kept: the values written may alias the record
+    const uint8_t* pixels = (const uint8_t*)image->pixels;
+    const size_t pitch = (size_t)image->pitch;
+    for (int y = 0; y < h; y++) {
         row(y);
+        const uint32_t* px = (const uint32_t*)(pixels + (size_t)y * pitch);
         int x = 0;
-        while (x < image->w) {
-            int kind = pixel_kind(pixel_of(image, x, y));
+        while (x < w) {
+            int kind = pixel_kind(px[x]);
             int end = x + 1;
-            while (end < image->w && pixel_kind(pixel_of(image, end, y)) == kind)
+            while (end < w && pixel_kind(px[end]) == kind)
                 end++;
             if (kind != PIXEL_CLEAR)
-                emit(y, x, end - x, kind);
+                emit(px, x, end - x, kind);
             x = end;
         }
     }
-    row(image->h);
+    row(h);
 }
 
 size_t align_up(size_t n)
@@ -88,13 +86,20 @@ blend_picture* blend_convert(SDL_Surface* image, const SDL_PixelFormat* format)
         return nullptr;
     if (SDL_MUSTLOCK(image) && SDL_LockSurface(image) != 0)
         return nullptr;
-    size_t runs = 0, opaque = 0, mixed = 0;
-    walk_runs(
-        image, [](int) {},
-        [&](int, int, int length, int kind) {
-            runs++;
-            (kind == PIXEL_OPAQUE ? opaque : mixed) += (size_t)length;
-        });
+    // Counted first for the one allocation: the runs that are not clear and
+    // the pixels of each kind.
+    size_t runs = 0, counts[3] = {0, 0, 0};
+    for (int y = 0; y < image->h; y++) {
+        const uint32_t* px = (const uint32_t*)((const uint8_t*)image->pixels + (size_t)y * image->pitch);
+        int before = PIXEL_CLEAR;
+        for (int x = 0; x < image->w; x++) {
+            int kind = pixel_kind(px[x]);
+            runs += kind != before && kind != PIXEL_CLEAR;
+            counts[kind]++;
+            before = kind;
+        }
+    }
+    size_t opaque = counts[PIXEL_OPAQUE], mixed = counts[PIXEL_MIX];
     size_t rows_at = align_up(sizeof(blend_picture));
     size_t runs_at = align_up(rows_at + sizeof(uint32_t) * ((size_t)image->h + 1));
     size_t copy_at = align_up(runs_at + sizeof(blend_run) * runs);
@@ -115,18 +120,23 @@ blend_picture* blend_convert(SDL_Surface* image, const SDL_PixelFormat* format)
     uint32_t run_count = 0, copied = 0, blended = 0;
     walk_runs(
         image, [&](int y) { rows[y] = run_count; },
-        [&](int y, int x, int length, int kind) {
+        [&](const uint32_t* px, int x, int length, int kind) {
             blend_run& r = run[run_count++];
             r.x = (uint16_t)x;
             r.length = (uint16_t)length;
             r.opaque = kind == PIXEL_OPAQUE;
             r.first = r.opaque ? copied : blended;
-            for (int i = 0; i < length; i++) {
-                uint32_t v = pixel_of(image, x + i, y);
-                if (r.opaque)
-                    copy[copied++] = opaque_value(v);
-                else
-                    mix[blended++] = mix_value(v);
+            const uint32_t* from = px + x;
+            if (r.opaque) {
+                uint16_t* to = copy + copied;
+                for (int i = 0; i < length; i++)
+                    to[i] = opaque_value(from[i]);
+                copied += (uint32_t)length;
+            } else {
+                uint32_t* to = mix + blended;
+                for (int i = 0; i < length; i++)
+                    to[i] = mix_value(from[i]);
+                blended += (uint32_t)length;
             }
         });
     if (SDL_MUSTLOCK(image))
