@@ -186,6 +186,10 @@ template <int HOW> static void paint_glyph(int x, int y, uint16_t fg, uint16_t b
 
 void draw_glyph(int x, int y, uint32_t fg, uint32_t bg, int byte, int draw_fg, int draw_bg)
 {
+    // A band of a few rows (a blinking cursor's) passes over most cells of
+    // a frame: those are left at once.
+    if (y >= screen_clip.bottom || y + font_height <= screen_clip.top)
+        return;
     if (draw_fg && draw_bg)
         paint_glyph<PAINT_BOTH>(x, y, (uint16_t)fg, (uint16_t)bg, byte);
     else if (draw_fg)
