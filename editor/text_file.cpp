@@ -128,20 +128,29 @@ struct save_job {
 
 static save_job out;
 
-// Moves the document's records out of the table. 1 when memory runs out
-// (then nothing changed).
-static int backup_take()
+// Moves the document's records out of the table, or with let_go frees them
+// (backup_reread brings the text back should the load fail). 1 when memory
+// runs out (then nothing changed).
+static int backup_take(int let_go)
 {
     int n = ed->line_count;
-    text_line** saved = (text_line**)lines_alloc(sizeof(text_line*) * (size_t)(n > 0 ? n : 1));
-    if (!saved)
-        return 1;
+    text_line** saved = nullptr;
+    if (!let_go) {
+        saved = (text_line**)lines_alloc(sizeof(text_line*) * (size_t)(n > 0 ? n : 1));
+        if (!saved)
+            return 1;
+    }
     for (int i = 0; i < n; i++) {
-        saved[i] = ed->lines[i];
+        if (saved)
+            saved[i] = ed->lines[i];
+        else
+            line_record_free(ed->lines[i]);
         ed->lines[i] = nullptr;
     }
     backup.lines = saved;
-    backup.line_count = n;
+    backup.line_count = saved ? n : 0;
+    backup.let_go = let_go;
+    last_let_go = let_go;
     backup.view = view_state_get();
     backup.sel = sel_state_get();
     backup.blink_on = ed->blink_on;
@@ -645,6 +654,7 @@ int text_load(const char* path)
     // a device would block or never end.
     long long limit = text_size_limit();
     last_error = TEXT_ERROR_READ;
+    last_let_go = 0;
     struct stat st;
     if (stat(path, &st) == 0 && S_ISREG(st.st_mode) && (long long)st.st_size > limit) {
         last_error = TEXT_ERROR_TOO_BIG;
@@ -653,9 +663,13 @@ int text_load(const char* path)
     int fd = file_open_read(path, limit);
     if (fd < 0)
         return 1;
+    // An old document that can be read back goes at once when the heap
+    // (with it, and the history that goes next) and the file would pass the
+    // share; otherwise it waits aside, and the heap is looked at again as
+    // the file comes in.
     int rereadable = backup_rereadable();
     if (fstat(fd, &st) != 0 || (active_settings.wrap_mode == 1 && lines_scratch_reserve(LOAD_LINE_MAX)) ||
-        backup_take()) {
+        backup_take(rereadable && memory_short((long long)st.st_size))) {
         close(fd);
         last_error = TEXT_ERROR_TOO_BIG;
         return 1;
@@ -665,10 +679,6 @@ int text_load(const char* path)
     changes_source old_source = changes_source_get();
     doc_clear();
     backup.can_let_go = rereadable;
-    backup.let_go = 0;
-    last_let_go = 0;
-    if (rereadable && memory_short((long long)st.st_size))
-        backup_let_go();
     int failed = ed->line_count != 1 || !ed->lines[0];
     uint32_t crc = 0;
     if (!failed)
