@@ -57,7 +57,7 @@ static const int LOAD_MEMORY_EIGHTHS = 3;
 // characters cost more, which the checks during the load catch).
 static const int LOAD_COST_FACTOR = 2;
 // File bytes read between two looks at the heap during a load.
-static const long long LOAD_CHECK_STEP = 1024 * 1024;
+static const long long LOAD_CHECK_STEP = 256 * 1024;
 
 static char io_buffer[IO_SIZE];             // raw bytes read, or bytes waiting to be written
 static unsigned char decoded[IO_SIZE + 8];  // a block of the file as the decoder gives it

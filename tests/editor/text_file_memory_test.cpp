@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <ostream>
 #include <string>
 #include <unistd.h>
@@ -263,6 +264,34 @@ TEST_F(LoadShortOfMemory, AllocationFailureReadsBackOrStartsNew)
     }
     ASSERT_GT(loaded_after, 0);
     EXPECT_EQ(doc_string(), "the new|document|");
+}
+
+// Memory that turns short only as the lines come in: the file alone would
+// fit the share, but short lines cost many times their bytes, and the heap
+// is looked at again every 256 KB of the file. The load fails (one line
+// more than the table) after the old document went, which is read back.
+TEST_F(LoadShortOfMemory, ShortLinesLetGoAsTheyComeIn)
+{
+    std::string lines;
+    for (int i = 0; i <= MAX_LINES; i++)
+        lines += "ab\n";
+    ASSERT_TRUE(file_write(dir + "/short.txt", lines));
+    long long size = (long long)lines.size();
+    std::string().swap(lines);
+    struct mallinfo2 m = mallinfo2();
+    long long heap = (long long)(m.uordblks + m.hblkhd);
+    if (heap == 0)
+        GTEST_SKIP() << "the allocator tells no heap (sanitizers)";
+    // The share: the heap now, twice the file and a little to spare, far
+    // less than the lines' records and text.
+    long long share = heap + 2 * size + 64 * 1024;
+    text_memory_set(share / 3 * 8);
+    EXPECT_EQ(text_load((dir + "/short.txt").c_str()), 1);
+    EXPECT_EQ(text_load_error(), TEXT_ERROR_TOO_BIG);
+    EXPECT_EQ(text_load_let_go(), 1);
+    EXPECT_EQ(doc_string(), "first|second line|third|");
+    EXPECT_EQ(doc_modified, 0);
+    EXPECT_EQ(file_path, old_file_path);
 }
 
 } // namespace
