@@ -9,6 +9,10 @@
 
 #include "settings/settings.h"
 
+// A record stays a pointer and a few bytes: on the console 12 bytes beside
+// its text.
+static_assert(sizeof(text_line) <= sizeof(char*) + 8, "a line record grew");
+
 static editor_state the_state;
 editor_state* ed = &the_state;
 
