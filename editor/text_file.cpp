@@ -309,34 +309,74 @@ static size_t plain_run_end(const unsigned char* p, size_t k, size_t n)
     return k;
 }
 
+// The byte after a CR: counts the line end it makes and says whether it is
+// the LF of a CR LF, which is then taken.
+static inline int load_after_cr(unsigned char c)
+{
+    job.pending_cr = 0;
+    if (!job.replaying) {
+        if (c == '\n')
+            job.ends.crlf++;
+        else
+            job.ends.cr++;
+    }
+    return c == '\n';
+}
+
+// A byte below 32: a line end, a tab or a control code. 1 when the
+// document is full.
+static inline int load_control(unsigned char c)
+{
+    if (c == '\n') {
+        if (!job.replaying)
+            job.ends.lf++;
+        return load_line_end();
+    }
+    if (c == '\r') {
+        // CR LF, and a CR on its own, end a line as LF does.
+        if (load_line_end())
+            return 1;
+        job.pending_cr = 1;
+        return 0;
+    }
+    if (c == '\t') {
+        if (!job.expand)
+            return load_put('\t');
+        for (int s = 0; s < job.tab_stop; s++)
+            if (load_put(' '))
+                return 1;
+        return 0;
+    }
+    // NUL and every other control code; a NUL is told apart, as it marks a
+    // file that is not text.
+    job.changes |= c == 0 ? TEXT_LOAD_NUL : TEXT_LOAD_CONTROLS;
+    return load_put(' ');
+}
+
+// A line that is full goes into the document; the text goes on in the
+// next one. 1 when the document is full.
+static inline int load_split()
+{
+    job.changes |= TEXT_LOAD_SPLIT;
+    return load_line_end();
+}
+
 // Turns a block of raw bytes into lines. 1 when the document is full.
 static int load_bytes(const unsigned char* p, size_t n)
 {
     size_t k = 0;
     while (k < n) {
         unsigned char c = p[k];
-        if (job.pending_cr) {
-            job.pending_cr = 0;
-            if (!job.replaying) {
-                if (c == '\n')
-                    job.ends.crlf++;
-                else
-                    job.ends.cr++;
-            }
-            if (c == '\n') {
-                k++;
-                continue;
-            }
+        if (job.pending_cr && load_after_cr(c)) {
+            k++;
+            continue;
         }
         if (c >= 32) {
             // Printable bytes and Latin-1 go over as a run.
             size_t end = plain_run_end(p, k + 1, n);
             while (k < end) {
-                if (job.len == LOAD_LINE_MAX) {
-                    job.changes |= TEXT_LOAD_SPLIT;
-                    if (load_line_end())
-                        return 1;
-                }
+                if (job.len == LOAD_LINE_MAX && load_split())
+                    return 1;
                 size_t m = end - k;
                 size_t room = (size_t)(LOAD_LINE_MAX - job.len);
                 if (m > room)
@@ -348,31 +388,51 @@ static int load_bytes(const unsigned char* p, size_t n)
             continue;
         }
         k++;
-        if (c == '\n') {
-            if (!job.replaying)
-                job.ends.lf++;
-            if (load_line_end())
-                return 1;
-        } else if (c == '\r') {
-            // CR LF, and a CR on its own, end a line as LF does.
-            if (load_line_end())
-                return 1;
-            job.pending_cr = 1;
-        } else if (c == '\t') {
-            if (job.expand) {
-                for (int s = 0; s < job.tab_stop; s++)
-                    if (load_put(' '))
-                        return 1;
-            } else if (load_put('\t')) {
-                return 1;
-            }
-        } else {
-            // NUL and every other control code; a NUL is told apart, as it
-            // marks a file that is not text.
-            job.changes |= c == 0 ? TEXT_LOAD_NUL : TEXT_LOAD_CONTROLS;
-            if (load_put(' '))
-                return 1;
+        if (load_control(c))
+            return 1;
+    }
+    return 0;
+}
+
+// Turns a block of a file that may still be UTF-8 of the set into lines,
+// its text decoded straight into the line being built. Stops with *used
+// short of n at a sequence the quick decoding leaves to form_decode. 1 when
+// the document is full.
+static int load_utf8(const unsigned char* p, size_t n, size_t* used)
+{
+    unsigned char* const line = (unsigned char*)load_buffer;
+    size_t k = 0;
+    *used = n;
+    while (k < n) {
+        unsigned char c = p[k];
+        if (job.pending_cr && load_after_cr(c)) {
+            k++;
+            continue;
         }
+        if (c >= 32) {
+            if (job.len == LOAD_LINE_MAX && load_split())
+                return 1;
+            const unsigned char* q = p + k;
+            unsigned char* o = line + job.len;
+            int r = form_decode_text(q, p + n, o, line + LOAD_LINE_MAX);
+            job.len = (int)(o - line);
+            k = (size_t)(q - p);
+            if ((r & FORM_TEXT_DECODED) && job.dec.state != FORM_SCAN_UTF8) {
+                // The first character decoded: from this line on, the
+                // lines are taken back should the file turn out 8-bit.
+                job.dec.state = FORM_SCAN_UTF8;
+                if (job.utf8_from < 0)
+                    job.utf8_from = job.index;
+            }
+            if (r & FORM_TEXT_LEFT) {
+                *used = k;
+                return 0;
+            }
+            continue;
+        }
+        k++;
+        if (load_control(c))
+            return 1;
     }
     return 0;
 }
@@ -446,9 +506,23 @@ static int load_undo_decoding()
     return failed;
 }
 
-// Hands a block of the file to the loader through the decoder, which gives
-// the bytes of the set while the file may be UTF-8 and the bytes as they
-// are once it cannot.
+// Bytes of the file through the decoder, which gives the bytes of the set
+// while the file may be UTF-8 and the bytes as they are once it cannot (the
+// lines built from its decoding then taken back).
+static int load_decoded(const unsigned char* p, size_t n)
+{
+    int index = job.index;
+    size_t got = form_decode(job.dec, p, n, decoded);
+    if (job.dec.undo && load_undo_decoding())
+        return 1;
+    if (job.dec.state == FORM_SCAN_UTF8 && job.utf8_from < 0)
+        job.utf8_from = index;
+    return load_bytes(decoded, got);
+}
+
+// Hands a block of the file to the loader: as it is once the file is
+// 8-bit, else decoded on the way, the quick decoding building the lines
+// itself while it can.
 static int load_block(const unsigned char* p, size_t n)
 {
     if (n > 0) {
@@ -459,13 +533,24 @@ static int load_block(const unsigned char* p, size_t n)
         job.dec.offset += (int64_t)n;
         return load_bytes(p, n);
     }
-    int index = job.index;
-    size_t got = form_decode(job.dec, p, n, decoded);
-    if (job.dec.undo && load_undo_decoding())
+    if (job.dec.state == FORM_SCAN_8BIT)
+        return load_decoded(p, n); // still checked for well-formed UTF-8
+    if (job.dec.held_len > 0) {
+        // A character the last block cut: the decoder finishes it from the
+        // first bytes of this one.
+        size_t m = n < 3 ? n : 3;
+        if (load_decoded(p, m))
+            return 1;
+        p += m;
+        n -= m;
+        if (job.dec.state == FORM_SCAN_8BIT || job.dec.held_len > 0)
+            return load_decoded(p, n);
+    }
+    size_t used = 0;
+    if (load_utf8(p, n, &used))
         return 1;
-    if (job.dec.state == FORM_SCAN_UTF8 && job.utf8_from < 0)
-        job.utf8_from = index;
-    return load_bytes(decoded, got);
+    job.dec.offset += (int64_t)used;
+    return used < n ? load_decoded(p + used, n - used) : 0;
 }
 
 // The form of the file just read.

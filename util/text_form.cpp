@@ -126,13 +126,32 @@ size_t form_encode_all(const unsigned char* s, size_t n, unsigned char* out)
     const unsigned char* p = s;
     const unsigned char* const end = s + n;
     unsigned char* o = out;
-    for (;;) {
-        ascii_run(p, end, o);
-        if (p == end)
-            break;
-        // A byte beyond ASCII, or one of the last few: its entry's four
-        // bytes go over, as many count as it has (the fourth byte is the
-        // room past the encoding that out keeps).
+    while (end - p >= 8) {
+        // Eight bytes go over; as many count as are ASCII, and the first
+        // other byte goes through the table: its entry's four bytes go
+        // over, as many count as it has (the fourth byte is the room past
+        // the encoding that out keeps).
+        uint64_t x;
+        std::memcpy(&x, p, 8);
+        std::memcpy(o, &x, 8);
+        uint64_t high = x & HIGH_BITS;
+        if (!high) {
+            p += 8;
+            o += 8;
+            continue;
+        }
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        size_t k = (size_t)__builtin_clzll(high) / 8;
+#else
+        size_t k = (size_t)__builtin_ctzll(high) / 8;
+#endif
+        p += k;
+        o += k;
+        const unsigned char* e = encodings.seq[*p++];
+        std::memcpy(o, e, 4);
+        o += e[3];
+    }
+    while (p < end) {
         const unsigned char* e = encodings.seq[*p++];
         std::memcpy(o, e, 4);
         o += e[3];
@@ -393,6 +412,96 @@ size_t form_decode(form_decoder& d, const unsigned char* in, size_t n, unsigned 
     if (quick)
         d.state = FORM_SCAN_UTF8;
     return (size_t)(w - out);
+}
+
+int form_decode_text(const unsigned char*& p_out, const unsigned char* end, unsigned char*& o_out,
+                     const unsigned char* o_end)
+{
+    // Copies of the two positions: stores through o could reach the
+    // caller's, which would keep them in memory through the loop.
+    const unsigned char* p = p_out;
+    unsigned char* o = o_out;
+    if (!punctuation_ready)
+        punctuation_make();
+    const uint64_t ones = 0x0101010101010101ull;
+    int decoded = 0;
+    // Eight bytes go over while both the text and the room last for more
+    // than them: o never gains on p, so o_end - o >= stop - p throughout.
+    const size_t left = (size_t)(end - p);
+    const size_t room = (size_t)(o_end - o);
+    const unsigned char* const stop = p + (left < room ? left : room);
+    for (;;) {
+        while (stop - p > 8) {
+            uint64_t x;
+            std::memcpy(&x, p, 8);
+            std::memcpy(o, &x, 8);
+            // A byte beyond ASCII or below 32 (a borrow may mark the bytes
+            // after one below 32 too, never one before it).
+            uint64_t other = (x | ((x - ones * 32) & ~x)) & HIGH_BITS;
+            if (other) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+                size_t k = (size_t)__builtin_clzll(other) / 8;
+#else
+                size_t k = (size_t)__builtin_ctzll(other) / 8;
+#endif
+                p += k;
+                o += k;
+                // An accented letter (C3 xx) at once, the most common case
+                // (p[1] is before stop: the loop leaves the last eight bytes).
+                if (p[0] == 0xC3 && (p[1] & 0xC0) == 0x80) {
+                    *o++ = (unsigned char)(p[1] + 0x40);
+                    p += 2;
+                    decoded = FORM_TEXT_DECODED;
+                    continue;
+                }
+                break;
+            }
+            p += 8;
+            o += 8;
+        }
+        if (p >= stop)
+            break;
+        const unsigned char c = *p;
+        if (c < 32)
+            break;
+        if (c < 0x80) {
+            *o++ = c;
+            p++;
+            continue;
+        }
+        const size_t have = (size_t)(end - p);
+        if (c == 0xC3 && have >= 2 && (p[1] & 0xC0) == 0x80) {
+            *o++ = (unsigned char)(p[1] + 0x40);
+            p += 2;
+            decoded = FORM_TEXT_DECODED;
+            continue;
+        }
+        if (c == 0xE2 && have >= 3 && p[1] == 0x80 && (p[2] & 0xC0) == 0x80 && punctuation[p[2] & 0x3F]) {
+            *o++ = punctuation[p[2] & 0x3F];
+            p += 3;
+            decoded = FORM_TEXT_DECODED;
+            continue;
+        }
+        // Any other character of the set, whole in the text; the rest (a
+        // broken or cut sequence, a character outside the set, the
+        // byte-order mark) is form_decode's.
+        const int len = sequence_length(c);
+        if (len == 0 || have < (size_t)len || !sequence_prefix_ok(p, len, len)) {
+            decoded |= FORM_TEXT_LEFT;
+            break;
+        }
+        const int byte = form_byte_of(sequence_code(p, len));
+        if (byte < 0) {
+            decoded |= FORM_TEXT_LEFT;
+            break;
+        }
+        *o++ = (unsigned char)byte;
+        p += len;
+        decoded = FORM_TEXT_DECODED;
+    }
+    p_out = p;
+    o_out = o;
+    return decoded;
 }
 
 size_t form_decode_end(form_decoder& d, unsigned char* out)

@@ -39,6 +39,21 @@ void form_decoder_start(form_decoder& d);
 // at the start as nothing); once it cannot, the bytes come out as they are
 // (a character cut at the end of the block waits for the next call).
 size_t form_decode(form_decoder& d, const unsigned char* in, size_t n, unsigned char* out);
+// What form_decode_text did.
+const int FORM_TEXT_DECODED = 1; // it decoded a multi-byte character
+const int FORM_TEXT_LEFT = 2;    // it stopped at a sequence it leaves to form_decode
+// The quick way through a file that may still be UTF-8 of the set, for a
+// reader that splits it into lines itself: decodes the text at p into bytes
+// of the set at o and moves both on, up to the first byte below 32, end, or
+// o_end, or up to a sequence it leaves to form_decode (one broken or cut by
+// end, a character outside the set, the byte-order mark); it may stop
+// short of end and o_end, so a call that takes nothing has reached one of
+// those (a byte below 32, end, o_end) or leaves a sequence. No decoder
+// state: the caller counts the bytes taken into the decoder's offset and
+// sets its state to FORM_SCAN_UTF8 once a multi-byte character was decoded,
+// and gives form_decode whatever was left. Returns FORM_TEXT_* bits.
+int form_decode_text(const unsigned char*& p, const unsigned char* end, unsigned char*& o,
+                     const unsigned char* o_end);
 // The end of the file: a character left unfinished makes it 8-bit (may set
 // undo). Writes what was held to out (room for 3 bytes); returns its length.
 // Afterwards d.outside tells a file of well-formed UTF-8 with characters

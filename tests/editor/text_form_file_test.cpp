@@ -9,6 +9,7 @@
 #include "editor/lines.h"
 #include "editor/text_file.h"
 #include "settings/settings.h"
+#include "util/text_form.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,71 @@ TEST_F(TextForm, FilesComeBackAsTheyCameWrapOnAndOff)
                 }
                 EXPECT_EQ(dumped(), c.saved);
             }
+        }
+    }
+}
+
+// Every character of the set but the control codes, with tabs, in lines
+// of all lengths, more than two reads of the loader; with a line longer
+// than a line may be, if asked.
+std::string every_character_text(bool long_line)
+{
+    std::string line, text;
+    for (int b = 32; b < 256; b++)
+        line += (char)b;
+    line += '\t';
+    for (int i = 0; text.size() < 150000; i++)
+        text += line.substr((size_t)i % line.size()) + line.substr(0, (size_t)i % 7) + "\n";
+    if (long_line)
+        text += std::string(MAX_LINE_LEN + 10, '\xE9') + "\n";
+    return text + line;
+}
+
+std::string utf8_of(const std::string& bytes)
+{
+    std::string out(bytes.size() * 3 + 1, '\0');
+    size_t taken = 0;
+    out.resize(form_encode((const unsigned char*)bytes.data(), bytes.size(), (unsigned char*)&out[0],
+                           out.size(), &taken));
+    return out;
+}
+
+// The text in UTF-8 after a few bytes of ASCII, so that its characters fall
+// across the loader's reads at every place in them, loads as the text (the
+// long line split) and saves back as UTF-8; a character the set lacks
+// before, at or after the end of the first read makes it all come back as
+// the bytes of the file.
+TEST_F(TextForm, UTF8AcrossReadsLoadsAsItsCharacters)
+{
+    std::string text = every_character_text(true);
+    const std::string utf8 = utf8_of(text);
+    text.insert(text.find(std::string(MAX_LINE_LEN, '\xE9')) + MAX_LINE_LEN, "\n");
+    std::string document = text; // its lines joined by "|"
+    for (char& c : document)
+        if (c == '\n')
+            c = '|';
+    const std::string plain = utf8_of(every_character_text(false));
+    active_settings.wrap_mode = 0;
+    active_settings.expand_tab = 0;
+    active_settings.dos_mode = 0;
+    for (int shift = 0; shift < 4; shift++) {
+        SCOPED_TRACE("shifted by " + std::to_string(shift));
+        const std::string ascii((size_t)shift, 'a');
+        ASSERT_EQ(load(ascii + utf8), 0);
+        EXPECT_EQ(text_form_utf8(), 1);
+        EXPECT_EQ(text_load_changes(), TEXT_LOAD_SPLIT);
+        EXPECT_TRUE(lines() == ascii + document);
+        EXPECT_TRUE(dumped() == ascii + utf8_of(text));
+        for (size_t at : {(size_t)65536 - 2, (size_t)65536, (size_t)65537}) {
+            SCOPED_TRACE("outsider at " + std::to_string(at));
+            std::string file = ascii + plain;
+            while ((file[at] & 0xC0) == 0x80) // not inside a character
+                at++;
+            file.insert(at, "\xCE\xB1");
+            ASSERT_EQ(load(file), 0);
+            EXPECT_EQ(text_form_utf8(), 0);
+            EXPECT_EQ(text_load_changes(), TEXT_LOAD_NOT_8BIT);
+            EXPECT_TRUE(dumped() == file);
         }
     }
 }

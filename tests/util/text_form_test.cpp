@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "util/text_form.h"
 
@@ -206,6 +207,72 @@ TEST(TextForm, EncodingInRunsMatchesCharacterByCharacter)
                 ASSERT_EQ(std::string((const char*)out, made), whole.substr(0, fit ? ends[fit - 1] : 0))
                     << "from " << from << ", " << n << " bytes, room " << room;
             }
+        }
+    }
+}
+
+// The quick decoding of a reader that splits lines itself, over every
+// length of a text (in a buffer of just that size, so that a read past it
+// is caught) and every room: the characters that are whole in both, up to
+// a control code; the start of a character cut by the end, or one the
+// quick way leaves (outside the set), is left to form_decode.
+TEST(TextForm, QuickDecodingStopsWhereItMust)
+{
+    struct character {
+        std::string utf8; // in the file
+        int byte;         // in the document; -1 for one left to form_decode, -2 a control code
+    };
+    std::vector<character> text;
+    const character kinds[] = {
+        {"a", 'a'},         {"\xC3\xA9", 0xE9}, {"\xE2\x80\x9C", 0x93}, {"\xE2\x82\xAC", 0x80},
+        {"\xC2\xA0", 0xA0}, {"\xC5\xA0", 0x8A}, {"\xC3\xBF", 0xFF}};
+    for (int i = 0; i < 60; i++)
+        text.push_back(i % 3 ? kinds[0] : kinds[(i / 3) % 7]);
+    for (int run : {7, 15, 6}) { // a lead byte last of eight, or first after them
+        text.push_back(kinds[1]);
+        for (int i = 0; i < run; i++)
+            text.push_back(kinds[0]);
+    }
+    text.push_back({"\t", -2});
+    text.push_back({"\xC3\xA9", 0xE9});
+    text.push_back({"\xCE\xB1", -1});
+    text.push_back({"a", 'a'});
+    std::string file;
+    for (const character& c : text)
+        file += c.utf8;
+    for (size_t n = 0; n <= file.size(); n++) {
+        for (size_t room = 0; room <= 99; room += room < 12 ? 1 : 29) {
+            SCOPED_TRACE(std::to_string(n) + " bytes, room " + std::to_string(room));
+            std::vector<unsigned char> in(file.begin(), file.begin() + (long)n);
+            std::vector<unsigned char> out(room);
+            std::string expected;
+            size_t stop = 0;
+            int flags = 0;
+            for (const character& c : text) {
+                if (expected.size() == room || c.byte == -2)
+                    break;
+                if (stop + c.utf8.size() > n || c.byte == -1) {
+                    if (stop < n)
+                        flags |= FORM_TEXT_LEFT;
+                    break;
+                }
+                expected += (char)c.byte;
+                stop += c.utf8.size();
+                if (c.utf8.size() > 1)
+                    flags |= FORM_TEXT_DECODED;
+            }
+            const unsigned char* p = in.data();
+            unsigned char* o = out.data();
+            int got = 0; // called again while it moves on, as the loader does
+            for (;;) {
+                const unsigned char* before = p;
+                got |= form_decode_text(p, in.data() + n, o, out.data() + room);
+                if (p == before || (got & FORM_TEXT_LEFT))
+                    break;
+            }
+            ASSERT_EQ(got, flags);
+            ASSERT_EQ((size_t)(p - in.data()), stop);
+            ASSERT_EQ(std::string((const char*)out.data(), (size_t)(o - out.data())), expected);
         }
     }
 }
