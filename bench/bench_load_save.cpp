@@ -273,7 +273,7 @@ int main(int argc, char** argv)
         utf8_ratio[wrap] = base > 0 ? both / base : 0.0;
         std::printf(
             "UTF-8 wrap_mode %d: load %.1f ms (%.2f x 8-bit) + save %.1f ms (%.2f x 8-bit) = %.1f ms; "
-            "%.2f x the UTF-8 copy; %.2f x the 8-bit load and save (target <= 1.25)\n",
+            "%.2f x the UTF-8 copy\n",
             wrap, mean_ms(load_time[FORM_UTF8][wrap]),
             mean_ms(load_time[FORM_8BIT][wrap]) > 0
                 ? mean_ms(load_time[FORM_UTF8][wrap]) / mean_ms(load_time[FORM_8BIT][wrap])
@@ -282,8 +282,15 @@ int main(int argc, char** argv)
             mean_ms(save_time[FORM_8BIT][wrap]) > 0
                 ? mean_ms(save_time[FORM_UTF8][wrap]) / mean_ms(save_time[FORM_8BIT][wrap])
                 : 0.0,
-            both, copy8_ms > 0 ? both / copy8_ms : 0.0, utf8_ratio[wrap]);
+            both, copy8_ms > 0 ? both / copy8_ms : 0.0);
     }
+    // The same text as UTF-8 loads and saves in at most 1.25 times the
+    // 8-bit file's time.
+    const double UTF8_GOAL = 1.25;
+    for (int wrap = 0; wrap <= 1; wrap++)
+        std::printf(
+            "UTF-8 load and save against 8-bit, wrap_mode %d (wall time): %.2f (goal: at most %.2f): %s\n",
+            wrap, utf8_ratio[wrap], UTF8_GOAL, utf8_ratio[wrap] <= UTF8_GOAL ? "met" : "NOT MET");
     double limit_kb = 2.5 * (double)size8 / 1024.0 + 2048.0;
     for (int wrap = 0; wrap <= 1; wrap++)
         std::printf("memory wrap_mode %d: resident +%.2f MB after load (peak +%.2f MB) = %.2f x file size; "
