@@ -157,8 +157,9 @@ static void paint_rows(uint16_t* p, const unsigned char* rows, int count, uint16
 }
 
 // Paints glyph `byte` at (x, y) as `HOW` says, cut to the band; the set
-// pixels alone are painted over the glyph's rows that hold any.
-template <int HOW> static void paint_glyph(int x, int y, uint16_t fg, uint16_t bg, int byte)
+// pixels alone are painted over the glyph's rows that hold any. Kept out of
+// line, so that draw_glyph stays a few tests and a jump.
+template <int HOW> [[gnu::noinline]] static void paint_glyph(int x, int y, uint16_t fg, uint16_t bg, int byte)
 {
     if (!layout)
         select_font(0);
