@@ -242,3 +242,49 @@ void blend_draw_holes(const blend_picture* picture, SDL_Surface* target, int sx,
     if (SDL_MUSTLOCK(target))
         SDL_UnlockSurface(target);
 }
+
+SDL_Surface* blend_surface(const blend_picture* picture)
+{
+    if (!picture)
+        return nullptr;
+    // The 16-bit layout's top channel (bits 11-15) comes from the ARGB
+    // word's third byte, its low channel from the first.
+    uint32_t top = 0xff0000, low = 0xff;
+    uint32_t rmask = picture->rmask == 0xf800u ? top : low;
+    uint32_t bmask = picture->rmask == 0xf800u ? low : top;
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, picture->w, picture->h, 32, rmask,
+                                          0xff00, bmask, 0xff000000u);
+    if (!s)
+        return nullptr;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    // Each channel widened to 8 bits by repeating its top bits, alpha 5 bits
+    // likewise: the blit's cut gives back exactly the converted values.
+    auto word = [](uint32_t alpha5, uint32_t hi5, uint32_t g6, uint32_t lo5) {
+        return (alpha5 << 3 | alpha5 >> 2) << 24 | (hi5 << 3 | hi5 >> 2) << 16 | (g6 << 2 | g6 >> 4) << 8 |
+               (lo5 << 3 | lo5 >> 2);
+    };
+    for (int y = 0; y < picture->h; y++) {
+        uint32_t* px = (uint32_t*)((uint8_t*)s->pixels + (size_t)y * s->pitch);
+        for (int x = 0; x < picture->w; x++)
+            px[x] = 0;
+        const blend_run* last = picture->runs + picture->rows[y + 1];
+        for (const blend_run* run = picture->runs + picture->rows[y]; run < last; run++)
+            for (int i = 0; i < run->length; i++) {
+                uint32_t v;
+                if (run->opaque) {
+                    uint32_t c = picture->copy[run->first + i];
+                    v = word(31, c >> 11, c >> 5 & 0x3f, c & 0x1f);
+                } else {
+                    uint32_t m = picture->mix[run->first + i];
+                    v = word(m >> 27, m >> 11 & 0x1f, m >> 21 & 0x3f, m & 0x1f);
+                }
+                px[run->x + i] = v;
+            }
+    }
+    if (SDL_MUSTLOCK(s))
+        SDL_UnlockSurface(s);
+    return s;
+}

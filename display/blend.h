@@ -68,3 +68,8 @@ void blend_draw_holes(const blend_picture* picture, SDL_Surface* target, int sx,
 // The longest run of opaque pixels of picture row y within columns sx ..
 // sx + w - 1, as columns *from .. *to - 1; 0 when there is none.
 int blend_opaque_span(const blend_picture* picture, int sx, int y, int w, int* from, int* to);
+// A 32-bit ARGB picture made back from picture, for SDL to blit onto
+// targets the picture does not fit: onto one that it fits it gives the very
+// bits blend_draw gives; onto others the colours it was cut to. Null when
+// SDL cannot make it; freed with SDL_FreeSurface.
+SDL_Surface* blend_surface(const blend_picture* picture);

@@ -1,9 +1,9 @@
 // Keyboard drawing. The chosen skin's 18 PNG pictures are loaded once; the
 // keyboard draws the face of its mode and, while a cell is pointed at, that
-// cell's highlight picture. Pictures with alpha are also converted once for
-// the 16-bit screen and drawn by the program's own blend (display/blend),
-// which gives the same bits as SDL's blit for a few operations a pixel;
-// SDL's blit draws the rest (opaque faces, other targets, no screen).
+// cell's highlight picture. Pictures with alpha are converted once for the
+// 16-bit screen and drawn by the program's own blend (display/blend), which
+// gives the same bits as SDL's blit for a few operations a pixel; SDL's
+// blit draws the rest (opaque faces, pictures loaded without a screen).
 #include "ui/osk_draw.h"
 
 #include "display/blend.h"
@@ -63,8 +63,13 @@ int osk_load_skin(const char* base, char* failed, int size)
             return 1;
         }
         osk_images[i] = display_ready(image);
+        // A picture the own blend takes is kept only in its converted form.
         if (SDL_GetVideoSurface() && osk_images[i]->format->Amask)
             osk_blends[i] = blend_convert(osk_images[i], SDL_GetVideoSurface()->format);
+        if (osk_blends[i]) {
+            SDL_FreeSurface(osk_images[i]);
+            osk_images[i] = nullptr;
+        }
     }
     osk_loaded = 1;
     return 0;
@@ -107,7 +112,9 @@ struct osk_part {
     int x, y;   // where it lands on the target
 };
 
-static osk_part osk_clip(SDL_Surface* image, int dx, int dy, int sx, int sy, int w, int h)
+// The part (sx, sy, w, h) of a picture of image_w x image_h pixels put at
+// (osk_x + dx, osk_y + dy).
+static osk_part osk_clip(int image_w, int image_h, int dx, int dy, int sx, int sy, int w, int h)
 {
     // Clip in int arithmetic first: SDL's rectangles hold 16-bit values, and a
     // far-off position must not wrap around onto the target.
@@ -121,10 +128,10 @@ static osk_part osk_clip(SDL_Surface* image, int dx, int dy, int sx, int sy, int
         dy -= sy;
         sy = 0;
     }
-    if (w > image->w - sx)
-        w = image->w - sx;
-    if (h > image->h - sy)
-        h = image->h - sy;
+    if (w > image_w - sx)
+        w = image_w - sx;
+    if (h > image_h - sy)
+        h = image_h - sy;
     int x = osk_x + dx;
     int y = osk_y + dy;
     const SDL_Rect& clip = osk_target->clip_rect;
@@ -145,36 +152,46 @@ static osk_part osk_clip(SDL_Surface* image, int dx, int dy, int sx, int sy, int
     return {sx, sy, w, h, x, y};
 }
 
-// image converted for the target, or null where SDL draws it.
-static const blend_picture* osk_blend_for(SDL_Surface* image)
+// SDL's blit of part of image.
+static void osk_sdl_blit(SDL_Surface* image, const osk_part& p)
 {
-    for (int i = 0; i < OSK_IMAGE_COUNT; i++)
-        if (image && image == osk_images[i] && blend_fits(osk_blends[i], osk_target))
-            return osk_blends[i];
-    return nullptr;
-}
-
-// Draws part of image; holes (one per row of the part, or null) are left
-// out where the own blend draws it.
-static void osk_draw_part(SDL_Surface* image, const osk_part& p, const blend_hole* holes)
-{
-    if (p.w <= 0 || p.h <= 0)
-        return;
-    const blend_picture* own = osk_blend_for(image);
-    if (own) {
-        blend_draw_holes(own, osk_target, p.sx, p.sy, p.w, p.h, p.x, p.y, holes);
-        return;
-    }
     SDL_Rect src = {(Sint16)p.sx, (Sint16)p.sy, (Uint16)p.w, (Uint16)p.h};
     SDL_Rect dst = {(Sint16)p.x, (Sint16)p.y, 0, 0};
     SDL_UpperBlit(image, &src, osk_target, &dst);
+}
+
+// Draws part of picture k; holes (one per row of the part, or null) are
+// left out where the own blend draws it. A converted picture the target
+// does not fit (another layout than the screen's) goes through SDL from the
+// picture made back from it.
+static void osk_draw_part(int k, const osk_part& p, const blend_hole* holes)
+{
+    if (p.w <= 0 || p.h <= 0)
+        return;
+    if (osk_images[k]) {
+        osk_sdl_blit(osk_images[k], p);
+    } else if (blend_fits(osk_blends[k], osk_target)) {
+        blend_draw_holes(osk_blends[k], osk_target, p.sx, p.sy, p.w, p.h, p.x, p.y, holes);
+    } else if (SDL_Surface* back = blend_surface(osk_blends[k])) {
+        osk_sdl_blit(back, p);
+        SDL_FreeSurface(back);
+    }
+}
+
+// Width and height of picture k; 0 x 0 when there is none.
+static void osk_size(int k, int* w, int* h)
+{
+    *w = osk_images[k] ? osk_images[k]->w : osk_blends[k] ? osk_blends[k]->w : 0;
+    *h = osk_images[k] ? osk_images[k]->h : osk_blends[k] ? osk_blends[k]->h : 0;
 }
 
 void osk_blit(SDL_Surface* image, int dx, int dy, int sx, int sy, int w, int h)
 {
     if (!image || !osk_target)
         return;
-    osk_draw_part(image, osk_clip(image, dx, dy, sx, sy, w, h), nullptr);
+    osk_part p = osk_clip(image->w, image->h, dx, dy, sx, sy, w, h);
+    if (p.w > 0 && p.h > 0)
+        osk_sdl_blit(image, p);
 }
 
 void osk_draw(int see_through)
@@ -183,29 +200,31 @@ void osk_draw(int see_through)
     if (!osk_target || m < 0 || m >= OSK_MODES)
         return;
     bool centre = osk_col == 1 && osk_row == 1;
-    SDL_Surface* face = osk_images[3 * m + (see_through == 0 && centre ? 0 : 1)];
-    SDL_Surface* sheet = see_through != 0 && centre ? nullptr : osk_images[3 * m + 2];
+    int face = 3 * m + (see_through == 0 && centre ? 0 : 1);
+    int sheet = see_through != 0 && centre ? -1 : 3 * m + 2;
+    int w, h;
     osk_part mark = {};
-    if (sheet)
-        mark = osk_clip(sheet, OSK_HIGHLIGHT_STEP * osk_col, OSK_HIGHLIGHT_STEP * osk_row,
+    if (sheet >= 0) {
+        osk_size(sheet, &w, &h);
+        mark = osk_clip(w, h, OSK_HIGHLIGHT_STEP * osk_col, OSK_HIGHLIGHT_STEP * osk_row,
                         OSK_HIGHLIGHT * osk_col, OSK_HIGHLIGHT * osk_row, OSK_HIGHLIGHT, OSK_HIGHLIGHT);
-    if (face) {
-        osk_part whole = osk_clip(face, 0, 0, 0, 0, face->w, face->h);
-        // The face's pixels under the highlight's opaque runs are left out:
-        // the highlight, drawn next, covers them whatever they are.
-        blend_hole holes[SCREEN_H];
-        const blend_picture* marked = osk_blend_for(sheet);
-        bool cut = marked && mark.w > 0 && mark.h > 0 && whole.h <= SCREEN_H;
-        for (int j = 0; cut && j < whole.h; j++) {
-            int row = whole.y + j - mark.y; // row of the highlight part
-            int from, to;
-            holes[j] = {0, 0};
-            if (row >= 0 && row < mark.h &&
-                blend_opaque_span(marked, mark.sx, mark.sy + row, mark.w, &from, &to))
-                holes[j] = {mark.x + from - mark.sx, mark.x + to - mark.sx};
-        }
-        osk_draw_part(face, whole, cut ? holes : nullptr);
     }
-    if (sheet)
+    osk_size(face, &w, &h);
+    osk_part whole = osk_clip(w, h, 0, 0, 0, 0, w, h);
+    // The face's pixels under the highlight's opaque runs are left out: the
+    // highlight, drawn next, covers them whatever they are.
+    blend_hole holes[SCREEN_H];
+    const blend_picture* marked =
+        sheet >= 0 && blend_fits(osk_blends[sheet], osk_target) ? osk_blends[sheet] : nullptr;
+    bool cut = marked && mark.w > 0 && mark.h > 0 && whole.h <= SCREEN_H;
+    for (int j = 0; cut && j < whole.h; j++) {
+        int row = whole.y + j - mark.y; // row of the highlight part
+        int from, to;
+        holes[j] = {0, 0};
+        if (row >= 0 && row < mark.h && blend_opaque_span(marked, mark.sx, mark.sy + row, mark.w, &from, &to))
+            holes[j] = {mark.x + from - mark.sx, mark.x + to - mark.sx};
+    }
+    osk_draw_part(face, whole, cut ? holes : nullptr);
+    if (sheet >= 0)
         osk_draw_part(sheet, mark, nullptr);
 }

@@ -9,9 +9,11 @@
 struct SDL_Surface;
 struct blend_picture;
 
-extern SDL_Surface* osk_images[OSK_IMAGE_COUNT]; // the loaded skin
-// osk_images[i] converted for the screen's 16-bit layout (pictures with
-// alpha loaded while a screen was open), or null where SDL's blit draws it.
+// The loaded skin: each picture either as an SDL surface in the screen's
+// layout (SDL's blit draws it) or, for a picture with alpha loaded while a
+// 16-bit screen was open, only converted for the own blend (the surface
+// then null).
+extern SDL_Surface* osk_images[OSK_IMAGE_COUNT];
 extern blend_picture* osk_blends[OSK_IMAGE_COUNT];
 extern int osk_loaded;          // 1 once loaded
 extern SDL_Surface* osk_target; // surface drawn on
@@ -33,7 +35,5 @@ void osk_move(int dx, int dy);
 // face at rest (the editor's transparency setting).
 void osk_draw(int see_through);
 // Blits the w x h part of image at (sx, sy) to (osk_x + dx, osk_y + dy) on
-// the target, clipped to its clip rectangle: by the program's own blend for
-// a loaded picture with alpha on a target of the screen's 16-bit layout, by
-// SDL otherwise; the same pixels either way.
+// the target with SDL, clipped to the target's clip rectangle.
 void osk_blit(SDL_Surface* image, int dx, int dy, int sx, int sy, int w, int h);

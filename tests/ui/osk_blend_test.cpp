@@ -9,7 +9,10 @@
 #include "ui/osk_draw.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <random>
@@ -85,6 +88,15 @@ std::string both_ways(SDL_Surface* picture, int sx, int sy, int w, int h, int x,
     SDL_BlitSurface(ready, &src, by_sdl, &dst);
     blend_draw(own, by_own, sx, sy, w, h, x, y);
     std::string diff = first_difference(by_sdl, by_own);
+    // The picture made back from the converted one blits to the same bits.
+    SDL_Surface* back = blend_surface(own);
+    SDL_Surface* by_back = every_value_target();
+    SDL_Rect again = dst;
+    SDL_BlitSurface(back, &src, by_back, &again);
+    if (diff.empty() && !first_difference(by_sdl, by_back).empty())
+        diff = "made back: " + first_difference(by_sdl, by_back);
+    SDL_FreeSurface(back);
+    SDL_FreeSurface(by_back);
     blend_free(own);
     SDL_FreeSurface(by_own);
     SDL_FreeSurface(by_sdl);
@@ -230,6 +242,16 @@ TEST_F(OskBlend, TheSkinDrawnAsSdlDrawsIt)
     ASSERT_EQ(osk_load_skin(base.c_str(), failed, sizeof failed), 0) << failed;
     for (int k = 0; k < OSK_IMAGE_COUNT; k++) // the faces with alpha and the sheets take the own blend
         ASSERT_EQ(osk_blends[k] != nullptr, k % 3 != 0) << k;
+    // The same pictures for SDL, in the screen's layout as the skin loads them.
+    SDL_Surface* reference[OSK_IMAGE_COUNT];
+    for (int k = 0; k < OSK_IMAGE_COUNT; k++) {
+        std::string path = base + skin_names[skin_index] + osk_image_names[k];
+        SDL_Surface* image = IMG_Load(path.c_str());
+        ASSERT_NE(image, nullptr) << path;
+        reference[k] = image->format->Amask ? SDL_DisplayFormatAlpha(image) : SDL_DisplayFormat(image);
+        SDL_FreeSurface(image);
+        ASSERT_NE(reference[k], nullptr) << path;
+    }
     SDL_Surface* pattern = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 16, screen->format->Rmask,
                                                 screen->format->Gmask, screen->format->Bmask, 0);
     for (int y = 0; y < SCREEN_H; y++)
@@ -270,10 +292,10 @@ TEST_F(OskBlend, TheSkinDrawnAsSdlDrawsIt)
                     SDL_SetClipRect(expected, &band);
                     osk_draw(see_through);
                     bool centre = cell == 4;
-                    SDL_Surface* face = osk_images[3 * m + (see_through == 0 && centre ? 0 : 1)];
+                    SDL_Surface* face = reference[3 * m + (see_through == 0 && centre ? 0 : 1)];
                     sdl_blit(face, 0, 0, 0, 0, face->w, face->h);
                     if (!(see_through && centre))
-                        sdl_blit(osk_images[3 * m + 2], OSK_HIGHLIGHT_STEP * osk_col,
+                        sdl_blit(reference[3 * m + 2], OSK_HIGHLIGHT_STEP * osk_col,
                                  OSK_HIGHLIGHT_STEP * osk_row, OSK_HIGHLIGHT * osk_col,
                                  OSK_HIGHLIGHT * osk_row, OSK_HIGHLIGHT, OSK_HIGHLIGHT);
                     screen_clip_all();
@@ -282,6 +304,46 @@ TEST_F(OskBlend, TheSkinDrawnAsSdlDrawsIt)
                         << "at " << p.x << "," << p.y << " band " << p.top << "-" << p.bottom << " mode " << m
                         << " cell " << cell << " see-through " << see_through;
                 }
+    // A target of another 16-bit layout takes the pictures made back from
+    // the converted ones through SDL: within one step of each channel of
+    // SDL's blit of the pictures as loaded (their colours were cut to 16 bits
+    // and their alpha to 5, and SDL blends them onto that layout with 8-bit
+    // alpha).
+    const SDL_PixelFormat* f = screen->format;
+    SDL_Surface* other =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 16, f->Bmask, f->Gmask, f->Rmask, 0);
+    SDL_Surface* other_expected = copy_of(other);
+    SDL_Surface* blank = copy_of(other);
+    osk_init(other);
+    osk_x = 150;
+    osk_y = 70;
+    osk_mode = 0;
+    osk_col = 2;
+    osk_row = 0;
+    osk_draw(1);
+    SDL_Rect face_at = {150, 70, 0, 0};
+    SDL_BlitSurface(reference[1], nullptr, other_expected, &face_at);
+    SDL_Rect part = {128, 0, 64, 64}, part_at = {236, 70, 0, 0};
+    SDL_BlitSurface(reference[2], &part, other_expected, &part_at);
+    int worst = 0; // largest difference of a channel, in its own steps
+    for (int y = 0; y < SCREEN_H; y++)
+        for (int x = 0; x < SCREEN_W; x++) {
+            unsigned a = ((uint16_t*)((Uint8*)other->pixels + y * other->pitch))[x];
+            unsigned b = ((uint16_t*)((Uint8*)other_expected->pixels + y * other_expected->pitch))[x];
+            const unsigned shifts[3] = {0, 5, 11}, masks[3] = {0x1f, 0x3f, 0x1f};
+            for (int c = 0; c < 3; c++) {
+                int d = (int)(a >> shifts[c] & masks[c]) - (int)(b >> shifts[c] & masks[c]);
+                worst = std::max(worst, std::abs(d));
+            }
+        }
+    EXPECT_LE(worst, 1);
+    EXPECT_NE(first_difference(other, blank), "") << "the keyboard was drawn";
+    osk_init(screen);
+    SDL_FreeSurface(blank);
+    SDL_FreeSurface(other_expected);
+    SDL_FreeSurface(other);
+    for (SDL_Surface* r : reference)
+        SDL_FreeSurface(r);
     SDL_FreeSurface(expected);
     SDL_FreeSurface(pattern);
     osk_unload();

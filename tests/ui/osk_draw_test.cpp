@@ -2,6 +2,7 @@
 // pictures of distinct solid colours.
 #include "ui/osk_draw.h"
 
+#include "display/blend.h"
 #include "display/screen.h"
 #include "editor/command.h"
 #include "tests/support/replay_support.h"
@@ -463,14 +464,22 @@ TEST(DefaultSkin, PicturesMatchTheLayout)
     char failed[OSK_PATH_SIZE] = "";
     ASSERT_EQ(osk_load_skin(base.c_str(), failed, sizeof failed), 0) << failed;
     for (int m = 0; m < OSK_MODES; m++) {
+        // The opaque face stays an SDL surface; the see-through face and the
+        // sheet have alpha and are kept converted for the screen only.
         SDL_Surface* opaque = osk_images[3 * m];
-        SDL_Surface* see_through = osk_images[3 * m + 1];
-        SDL_Surface* sheet = osk_images[3 * m + 2];
+        const blend_picture* see_through = osk_blends[3 * m + 1];
+        const blend_picture* sheet = osk_blends[3 * m + 2];
+        ASSERT_NE(opaque, nullptr) << "mode " << m;
+        ASSERT_NE(see_through, nullptr) << "mode " << m;
+        ASSERT_NE(sheet, nullptr) << "mode " << m;
+        EXPECT_EQ(osk_blends[3 * m], nullptr) << "mode " << m;
+        EXPECT_EQ(osk_images[3 * m + 1], nullptr) << "mode " << m;
+        EXPECT_EQ(osk_images[3 * m + 2], nullptr) << "mode " << m;
         EXPECT_EQ(opaque->w, 150);
         EXPECT_EQ(opaque->h, 150);
         EXPECT_EQ(opaque->format->Amask, 0u) << "mode " << m;
         EXPECT_EQ(see_through->w, 150);
-        EXPECT_NE(see_through->format->Amask, 0u) << "mode " << m;
+        EXPECT_EQ(see_through->h, 150);
         EXPECT_EQ(sheet->w, 192);
         EXPECT_EQ(sheet->h, 192);
         // Bright ink inside a slot's tap zone of the opaque face.
