@@ -26,14 +26,14 @@ struct blend_run {
 
 // A picture converted for one 16-bit layout.
 struct blend_picture {
-    int w;                // width in pixels
-    int h;                // height in pixels
-    uint32_t rmask;       // red mask of the layout converted for
-    uint32_t bmask;       // blue mask of it (green is always 0x07e0)
-    const uint32_t* rows; // h + 1 indexes: row y's runs are runs[rows[y]] .. runs[rows[y + 1] - 1]
-    const blend_run* runs;
-    const uint16_t* copy; // the opaque pixels in the target's layout
-    const uint32_t* mix;  // the translucent pixels spread (BLEND_SPREAD), alpha 1..30 in bits 27-31
+    int w;                 // width in pixels
+    int h;                 // height in pixels
+    uint32_t rmask;        // red mask of the layout converted for
+    uint32_t bmask;        // blue mask of it (green is always 0x07e0)
+    const uint32_t* rows;  // h + 1 indexes: row y's runs are runs[rows[y]] .. runs[rows[y + 1] - 1]
+    const blend_run* runs; // every row's runs, row after row, each row's by column
+    const uint16_t* copy;  // the opaque pixels in the target's layout
+    const uint32_t* mix;   // the translucent pixels spread (BLEND_SPREAD), alpha 1..30 in bits 27-31
 };
 
 // Converts image for surfaces of format. Null (nothing allocated) when SDL
