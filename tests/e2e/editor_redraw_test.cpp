@@ -18,8 +18,8 @@ namespace {
 class EditorRedraw : public EditorE2E {
   protected:
     // Runs the pieces (after leaving the main menu), a shot after each, once
-    // as the program draws and once with every frame drawn whole in a fresh
-    // directory with the same config; expects the same shots.
+    // as the program draws and once with every frame drawn whole, with the
+    // same config; expects the same shots.
     void expect_same_as_whole(const std::string& config_lines, const std::vector<std::string>& pieces);
 };
 
@@ -37,24 +37,23 @@ void EditorRedraw::expect_same_as_whole(const std::string& config_lines,
         body += pieces[i] + "shot " + shot_name(i) + "\n";
     config(config_lines);
     run(body);
-    // The whole run in a directory of the same name (the main menu shows
-    // the document's path), the partial run's kept aside meanwhile.
-    std::string whole_dir = stage_program_dir("redraw-whole");
-    ASSERT_FALSE(whole_dir.empty());
-    const std::string partial_dir = dir + ".partial";
-    ASSERT_EQ(std::rename(dir.c_str(), partial_dir.c_str()), 0);
-    ASSERT_EQ(std::rename(whole_dir.c_str(), dir.c_str()), 0);
-    ASSERT_TRUE(file_write(dir + "/inkquill.cfg", config_lines));
+    std::vector<shot_image> partial;
+    for (size_t i = 0; i < pieces.size(); i++)
+        partial.push_back(shot_read(dir + "/" + shot_name(i)));
+    // The whole run in the same directory (the main menu shows the
+    // document's path), started afresh: no journal of the first run, the
+    // same config.
+    std::remove((dir + "/inkquill.rec").c_str());
+    std::remove((dir + "/inkquill.rec.bad").c_str());
+    config(config_lines);
     setenv("IQ_FULL_FRAMES", "1", 1);
     replay_result whole = replay_run(dir, leave_menu() + body + "wait 5\n");
     unsetenv("IQ_FULL_FRAMES");
     EXPECT_EQ(whole.status, 3) << whole.err;
-    ASSERT_EQ(std::rename(dir.c_str(), whole_dir.c_str()), 0);
-    ASSERT_EQ(std::rename(partial_dir.c_str(), dir.c_str()), 0);
     for (size_t i = 0; i < pieces.size(); i++) {
         SCOPED_TRACE("shot after piece " + std::to_string(i));
-        shot_image a = shot_read(dir + "/" + shot_name(i)); // the partial run's
-        shot_image b = shot_read(whole_dir + "/" + shot_name(i));
+        const shot_image& a = partial[i];
+        shot_image b = shot_read(dir + "/" + shot_name(i));
         ASSERT_TRUE(a.ok && b.ok);
         if (a.rgb == b.rgb)
             continue;
@@ -66,7 +65,6 @@ void EditorRedraw::expect_same_as_whole(const std::string& config_lines,
                     found = 1;
                 }
     }
-    tmp_dir_remove(whole_dir);
 }
 
 // Idle time in uneven steps, so that shots fall in both blink phases.
