@@ -16,19 +16,6 @@ static_assert(sizeof(text_line) <= sizeof(char*) + 8, "a line record grew");
 static editor_state the_state;
 editor_state* ed = &the_state;
 
-text_line* line_get(int index)
-{
-    if (index < 0 || index >= ed->line_count)
-        return nullptr;
-    return ed->lines[index];
-}
-
-int line_len(int index)
-{
-    text_line* rec = line_get(index);
-    return rec ? rec->len : 0;
-}
-
 void line_record_free(text_line* rec)
 {
     if (!rec)

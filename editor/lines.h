@@ -80,10 +80,20 @@ int line_grow(text_line* line, int n);
 // (then nothing changed).
 text_line* line_set(int index, const char* s);
 // The record of line index, or null when the slot is empty or the index lies
-// outside the document.
-text_line* line_get(int index);
+// outside the document. Inline: saving, searching and the journal read every
+// line through it.
+inline text_line* line_get(int index)
+{
+    if (index < 0 || index >= ed->line_count)
+        return nullptr;
+    return ed->lines[index];
+}
 // Length of line index; 0 for a line without a record or outside the document.
-int line_len(int index);
+inline int line_len(int index)
+{
+    text_line* rec = line_get(index);
+    return rec ? rec->len : 0;
+}
 
 // Removes n lines from index; the document never drops below one line.
 void lines_delete(int index, int n);
