@@ -116,7 +116,9 @@ TEST_F(EditorRedraw, EveryShotEqualsTheWholeFrame)
     }
     {
         osk_typist t = typist();
-        std::string long_line(80, 'w');
+        std::string long_line;
+        for (int i = 0; i < 8; i++)
+            long_line += "long line ";
         cases.push_back({"scrolling down, up and sideways",
                          "wrap_mode=0\n",
                          {osk_toggle() + many_lines(t) + osk_type(long_line, t) + osk_toggle(), tap("R UP"),
