@@ -119,11 +119,13 @@ TEST_F(EditorRedraw, EveryShotEqualsTheWholeFrame)
         std::string long_line;
         for (int i = 0; i < 8; i++)
             long_line += "long line ";
+        // One statement each: the typist's page and shift follow the order.
+        std::string text = osk_toggle() + many_lines(t);
+        text += osk_type(long_line, t);
         cases.push_back({"scrolling down, up and sideways",
                          "wrap_mode=0\n",
-                         {osk_toggle() + many_lines(t) + osk_type(long_line, t) + osk_toggle(), tap("R UP"),
-                          tap("R UP"), tap("R DOWN"), tap("L LEFT"), tap("L RIGHT"), tap("L UP"),
-                          repeat(tap("DOWN"), 25), "wait 600\n"}});
+                         {text + osk_toggle(), tap("R UP"), tap("R UP"), tap("R DOWN"), tap("L LEFT"),
+                          tap("L RIGHT"), tap("L UP"), repeat(tap("DOWN"), 25), "wait 600\n"}});
     }
     for (const char* see_through : {"transparent=0\n", "transparent=1\n"}) {
         osk_typist t = typist();
