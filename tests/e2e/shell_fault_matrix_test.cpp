@@ -123,7 +123,7 @@ TEST_F(FaultMatrix, StorageFaultsKeepTheOldFileAndTheDocument)
             continue;
         }
         TearDown();
-        SetUp();
+        ASSERT_NO_FATAL_FAILURE(SetUp()); // never go on without the program directory
         ASSERT_EQ(mkdir(at("good").c_str(), 0755), 0);
         std::string old_path = at("txt/old.txt");
         osk_typist t = typist(osk_held_pace);

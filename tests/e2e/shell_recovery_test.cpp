@@ -131,7 +131,7 @@ TEST_F(ShellRecovery, ARecoveredDocumentIsItsFilesOwnOnlyWhileThatFileIsUnchange
     for (const own_case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
-        SetUp();
+        ASSERT_NO_FATAL_FAILURE(SetUp()); // never go on without the program directory
         const std::string a = "first file\n", b = "someone else's file\n", newer = "a newer copy\n";
         ASSERT_TRUE(file_write(at("txt/a.txt"), a));
         ASSERT_TRUE(file_write(at("txt/b.txt"), b));
