@@ -37,3 +37,25 @@ void changes_source_keep(const changes_source& src)
     if (hooks.source_keep)
         hooks.source_keep(src);
 }
+
+static int64_t nanoseconds(const struct timespec& t)
+{
+    return (int64_t)t.tv_sec * 1000000000 + (int64_t)t.tv_nsec;
+}
+
+void changes_stamp_take(changes_source& src, const struct stat& st)
+{
+    src.size = (uint32_t)st.st_size;
+    src.mtime = (int64_t)st.st_mtime;
+    src.dev = (uint64_t)st.st_dev;
+    src.ino = (uint64_t)st.st_ino;
+    src.mtime_ns = nanoseconds(st.st_mtim);
+    src.ctime_ns = nanoseconds(st.st_ctim);
+}
+
+int changes_stamp_same(const changes_source& src, const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && (uint64_t)st.st_size == (uint64_t)src.size &&
+           (uint64_t)st.st_dev == src.dev && (uint64_t)st.st_ino == src.ino &&
+           nanoseconds(st.st_mtim) == src.mtime_ns && nanoseconds(st.st_ctim) == src.ctime_ns;
+}

@@ -6,6 +6,7 @@
 // for a hook left null) nobody is told.
 #pragma once
 #include <cstdint>
+#include <sys/stat.h>
 
 #include "settings/settings.h"
 
@@ -15,14 +16,23 @@ struct changes_source {
     char path[PATH_SIZE]; // where it is
     uint32_t size;        // its size in bytes
     int64_t mtime;        // its modification time, seconds
-    uint32_t crc;         // CRC-32 of its bytes
-    int reloads;          // loading it with the settings below gives the document exactly
-    int32_t line_count;   // lines of the document it gave
-    int32_t wrap_mode;    // the load settings it was read (or would be read back) with
+    uint32_t crc;         // CRC-32 of its bytes, once crc_known
+    int crc_known;        // 0: the CRC is still to be worked out from the file, while its stamp holds
+    uint64_t dev, ino;    // the stamp: which file it is...
+    int64_t mtime_ns; // ...its modification and change times, nanoseconds (any write moves the change time)
+    int64_t ctime_ns;
+    int reloads;        // loading it with the settings below gives the document exactly
+    int32_t line_count; // lines of the document it gave
+    int32_t wrap_mode;  // the load settings it was read (or would be read back) with
     int32_t wrap_w;
     int32_t expand_tab;
     int32_t tab_stop;
 };
+
+// Takes the stamp (and size and modification time) of the file from st.
+void changes_stamp_take(changes_source& src, const struct stat& st);
+// 1 when st is still the file src was stamped from, untouched since.
+int changes_stamp_same(const changes_source& src, const struct stat& st);
 
 // Who is told, one hook per call below.
 struct changes_hooks {

@@ -227,9 +227,90 @@ void recovery_touch(int a, int b)
     touch.count = ed->line_count;
 }
 
+// The CRC of the source file is not worked out while it is loaded or
+// saved, but afterwards: a piece per idle poll, or all at once when a
+// journal or a comparison needs it first. The file is read again, and its
+// sum counts only while the file is still untouched since the load or save
+// stamped it; otherwise the document is no longer known to be its bytes, and
+// it counts as from no file (a journal then holds all of its text).
+static const uint32_t CRC_PIECE = 0x10000; // file bytes summed per idle poll
+static struct {
+    int fd;       // the source file being read, -1 none
+    uint32_t at;  // bytes summed so far
+    uint32_t crc; // their CRC
+} late = {-1, 0, 0};
+
+static void late_stop()
+{
+    if (late.fd >= 0)
+        close(late.fd);
+    late.fd = -1;
+    late.at = 0;
+    late.crc = 0;
+}
+
+// The file has changed since the document was it.
+static void source_untrusted()
+{
+    late_stop();
+    std::memset(&source, 0, sizeof source);
+    pre_on_file = 0;
+    pre = stale(1);
+}
+
+// Sums up to `bytes` more of the source file (all of it for 0). 1 done:
+// the CRC is known, or the source turned out changed (and is gone); 0 more
+// to do.
+static int crc_piece(uint32_t bytes)
+{
+    if (!source.known || source.crc_known)
+        return 1;
+    struct stat st;
+    if (late.fd < 0) {
+        late.fd = open(source.path, O_RDONLY | O_CLOEXEC);
+        late.at = 0;
+        late.crc = 0;
+        if (late.fd < 0 || fstat(late.fd, &st) != 0 || !changes_stamp_same(source, st)) {
+            source_untrusted();
+            return 1;
+        }
+    }
+    uint32_t left = bytes ? bytes : source.size;
+    while (left > 0 && late.at < source.size) {
+        uint32_t want = source.size - late.at;
+        if (want > left)
+            want = left;
+        if (want > (uint32_t)sizeof rec_buf)
+            want = (uint32_t)sizeof rec_buf;
+        ssize_t got = read(late.fd, rec_buf, want);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            source_untrusted();
+            return 1;
+        }
+        late.crc = crc32_add(late.crc, rec_buf, (uint32_t)got);
+        late.at += (uint32_t)got;
+        left -= (uint32_t)got;
+    }
+    if (late.at < source.size)
+        return 0;
+    // Still untouched, and still the file at its path.
+    if (fstat(late.fd, &st) != 0 || !changes_stamp_same(source, st) || stat(source.path, &st) != 0 ||
+        !changes_stamp_same(source, st)) {
+        source_untrusted();
+        return 1;
+    }
+    source.crc = late.crc;
+    source.crc_known = 1;
+    late_stop();
+    return 1;
+}
+
 void recovery_reset()
 {
     // Until a load or a save says otherwise, the text comes from no file.
+    late_stop();
     std::memset(&source, 0, sizeof source);
     touch.active = 0;
     pre_on_file = 0;
@@ -240,6 +321,7 @@ void recovery_reset()
 
 void recovery_source_keep(const changes_source& src)
 {
+    late_stop();
     source = src;
 }
 
@@ -257,6 +339,7 @@ static int64_t mtime_of(const struct stat& st)
 int recovery_source_is(const char* path)
 {
     struct stat st;
+    crc_piece(0);
     if (!source.known || stat(path, &st) != 0 || !S_ISREG(st.st_mode))
         return 0;
     if ((uint64_t)st.st_size != source.size || mtime_of(st) != source.mtime)
@@ -366,6 +449,7 @@ static int fresh_open(const char* tmp)
     int fd = open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return 1;
+    crc_piece(0); // the header holds the source's CRC
     int disk = pre_on_file && source.known && (long)source.size > RECOVERY_SMALL;
     uint32_t len = header_build(rec_buf, disk);
     fresh.fd = fd;
@@ -570,10 +654,12 @@ static recovery_result header_read(const char* path, rec_header& h)
     h.size = HEADER_FIXED + path_len + 4;
     h.disk = get32(b + 16);
     changes_source& s = h.src;
+    std::memset(&s, 0, sizeof s);
     s.known = (int)get32(b + 20);
     s.size = get32(b + 24);
     s.mtime = (int64_t)((uint64_t)get32(b + 28) | (uint64_t)get32(b + 32) << 32);
     s.crc = get32(b + 36);
+    s.crc_known = 1;
     s.line_count = (int32_t)get32(b + 40);
     s.wrap_mode = (int32_t)get32(b + 44);
     s.wrap_w = (int32_t)get32(b + 48);
@@ -739,12 +825,13 @@ static int base_load(const rec_header& h)
     active_settings.wrap_w = h.src.wrap_w;
     active_settings.expand_tab = h.src.expand_tab;
     active_settings.tab_stop = h.src.tab_stop;
-    int failed = text_load(h.src.path);
+    int failed = text_load_with_crc(h.src.path);
     active_settings = keep;
     if (failed)
         return 1;
     const changes_source& got = recovery_source_get();
-    return got.size != h.src.size || got.crc != h.src.crc || ed->line_count != h.src.line_count;
+    return !got.crc_known || got.size != h.src.size || got.crc != h.src.crc ||
+           ed->line_count != h.src.line_count;
 }
 
 recovery_result recovery_load(const char* path)
@@ -783,7 +870,9 @@ recovery_result recovery_load(const char* path)
     }
     // No undo step leads back to a state on disk.
     history_reset();
+    late_stop();
     source = h.src;
+    source.crc_known = 1;
     text_form_put(h.form);
     doc_modified = 1;
     ed->cur_line = c.cur_line >= 0 && c.cur_line < ed->line_count ? c.cur_line : ed->line_count - 1;
@@ -871,6 +960,7 @@ static void pace_forget()
 
 void recovery_source_set(const changes_source* src)
 {
+    late_stop();
     if (src) {
         source = *src;
     } else {
@@ -970,6 +1060,7 @@ void recovery_idle(uint32_t now)
             recovery_remove();
         pace.behind = 0;
         pace.syncing = 0;
+        crc_piece(CRC_PIECE);
         return;
     }
     if (pace.failed)
@@ -999,6 +1090,8 @@ void recovery_idle(uint32_t now)
             fresh_install();
         else if (r < 0)
             file_drop(fresh, fresh_tmp);
+    } else {
+        crc_piece(CRC_PIECE); // nothing else to do in this poll
     }
 }
 

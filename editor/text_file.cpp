@@ -119,7 +119,6 @@ struct save_job {
     int used;          // bytes waiting in io_buffer
     int utf8;          // the text goes out as UTF-8
     form_decoder dec;  // how loading would read the 8-bit bytes written
-    uint32_t crc;      // CRC-32 of the bytes written
     long done;         // bytes written
     long total;        // bytes the document makes
     long told;         // bytes when progress was last told
@@ -578,8 +577,9 @@ static void form_learnt()
         last_changes |= TEXT_LOAD_NOT_8BIT;
 }
 
-// Reads the whole file into the (cleared) document. 1 on a read error or
-// when the document cannot hold it.
+// Reads the whole file into the (cleared) document, summing its CRC into
+// *crc unless crc is null. 1 on a read error or when the document cannot
+// hold it.
 static int load_file(int fd, const char* path, long long limit, long long size, uint32_t* crc)
 {
     job.len = 0;
@@ -622,7 +622,8 @@ static int load_file(int fd, const char* path, long long limit, long long size, 
             job.full = 1;
             return 1;
         }
-        *crc = crc32_add(*crc, io_buffer, (uint32_t)got);
+        if (crc)
+            *crc = crc32_add(*crc, io_buffer, (uint32_t)got);
         if (load_block((const unsigned char*)io_buffer, (size_t)got)) {
             job.full = 1;
             return 1;
@@ -711,8 +712,12 @@ static int backup_reread()
     }
     doc_modified = 0;
     history_saved();
-    if (crc == own_file.crc && (long long)st.st_size == (long long)own_file.size &&
+    // Without its CRC yet, the file is the same when it is untouched since.
+    int same_bytes = own_file.crc_known ? crc == own_file.crc : changes_stamp_same(own_file, st);
+    if (same_bytes && (long long)st.st_size == (long long)own_file.size &&
         ed->line_count == own_file.line_count) {
+        own_file.crc = crc;
+        own_file.crc_known = 1;
         view_state_put(backup.view);
         sel_state_put(backup.sel);
         ed->blink_on = backup.blink_on;
@@ -721,11 +726,22 @@ static int backup_reread()
         return REREAD_SAME;
     }
     text_form_put(job_form());
-    own_file.size = (uint32_t)st.st_size;
-    own_file.mtime = (int64_t)st.st_mtime;
+    changes_stamp_take(own_file, st);
     own_file.crc = crc;
+    own_file.crc_known = 1;
     own_file.line_count = ed->line_count;
     return REREAD_CHANGED;
+}
+
+// The next load sums the file's CRC as it reads it (text_load_with_crc).
+static int crc_wanted = 0;
+
+int text_load_with_crc(const char* path)
+{
+    crc_wanted = 1;
+    int failed = text_load(path);
+    crc_wanted = 0;
+    return failed;
 }
 
 int text_load(const char* path)
@@ -767,7 +783,7 @@ int text_load(const char* path)
     int failed = ed->line_count != 1 || !ed->lines[0];
     uint32_t crc = 0;
     if (!failed)
-        failed = load_file(fd, path, limit, (long long)st.st_size, &crc);
+        failed = load_file(fd, path, limit, (long long)st.st_size, crc_wanted ? &crc : nullptr);
     close(fd);
     if (failed) {
         if (job.full)
@@ -794,9 +810,10 @@ int text_load(const char* path)
     std::memset(&src, 0, sizeof src);
     src.known = 1;
     std::memcpy(src.path, path, path_len + 1);
-    src.size = (uint32_t)st.st_size;
-    src.mtime = (int64_t)st.st_mtime;
+    // The CRC is worked out later, only should the journal need it.
+    changes_stamp_take(src, st);
     src.crc = crc;
+    src.crc_known = crc_wanted;
     src.reloads = 1;
     src.line_count = ed->line_count;
     src.wrap_mode = active_settings.wrap_mode;
@@ -831,7 +848,6 @@ static void save_flush()
         form_decode(out.dec, (const unsigned char*)io_buffer, (size_t)out.used, decoded);
     if (out.used > 0) {
         atomic_write(*out.file, io_buffer, (size_t)out.used);
-        out.crc = crc32_add(out.crc, io_buffer, (uint32_t)out.used);
         out.done += out.used;
     }
     out.used = 0;
@@ -903,7 +919,6 @@ static int save_document()
     for (int i = 0; i < count; i++)
         out.total += line_len(i) + (long)line_end_len;
     out.done = out.told = 0;
-    out.crc = 0;
     out.utf8 = text_form_utf8();
     form_decoder_start(out.dec);
     int reloads = 1;
@@ -969,9 +984,10 @@ int text_save()
     size_t n = strnlen(file_path, PATH_SIZE - 1);
     std::memcpy(src.path, file_path, n);
     src.path[n] = 0;
-    src.size = (uint32_t)st.st_size;
-    src.mtime = (int64_t)st.st_mtime;
-    src.crc = out.crc;
+    // The CRC of the file is worked out later, only should the journal
+    // need it.
+    if (src.known)
+        changes_stamp_take(src, st);
     src.reloads = src.known && reloads && (long)src.size == out.done;
     src.line_count = ed->line_count;
     src.wrap_mode = active_settings.wrap_mode;

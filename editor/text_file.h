@@ -16,6 +16,10 @@ int text_save();
 // it was goes before the load ends; a failed load reads it back from its
 // file (should the file not load, a new document takes its place).
 int text_load(const char* path);
+// As text_load, summing the file's CRC as it is read: the loaded source
+// then has it at once (a recovery checking the file it builds on). A plain
+// load leaves it to be worked out later from the file.
+int text_load_with_crc(const char* path);
 
 // What the last successful load changed in the text, as bits.
 const int TEXT_LOAD_SPLIT = 1; // a line too long for the document was split

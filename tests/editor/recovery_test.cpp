@@ -616,6 +616,74 @@ TEST_F(RecoveryTest, TheSourceIsTheFileAsLoadedOrSaved)
     EXPECT_FALSE(recovery_source_is(file.c_str())) << "a new document has none";
 }
 
+// The CRC of the source file is worked out after the load or save, in idle
+// polls or at once when the journal needs it first. A file written to before
+// it is known (even with the same bytes and time) is no longer the source:
+// the journal then holds the whole text, and the recovered text counts as
+// from no file. One written to after it is known is told by its bytes.
+TEST_F(RecoveryTest, TheSourcesCRCIsWorkedOutLaterAndOnlyFromTheUntouchedFile)
+{
+    std::string text;
+    for (int i = 0; i < 30000; i++)
+        text += "line " + std::to_string(i) + " of a file bigger than a megabyte\n";
+    ASSERT_GT(long(text.size()), RECOVERY_SMALL);
+    std::string changed = text;
+    changed[10] = 'Z';
+    const std::string file = dir + "/late.txt";
+    const int all_polls = int(text.size() / 0x8000) + 2; // more than the pieces of the file
+    struct timing_case {
+        const char* why;
+        bool saved;            // the source comes from a save, not a load
+        int polls;             // idle polls before the file is written to (-1: never written to)
+        const std::string* to; // what it is written with
+        bool on_file;          // the journal builds on the file
+        recovery_result got;   // recovering it
+        bool source;           // the recovered text's source is still the file
+    } cases[] = {
+        {"untouched, the journal needed before the CRC", false, 0, nullptr, true, RECOVERY_OK, true},
+        {"untouched, the CRC done while idle", false, all_polls, nullptr, true, RECOVERY_OK, true},
+        {"the same bytes again before any poll", false, 0, &text, false, RECOVERY_OK, false},
+        {"changed halfway through the CRC", false, 3, &changed, false, RECOVERY_OK, false},
+        {"changed between the save and the CRC", true, 1, &changed, false, RECOVERY_OK, false},
+        {"the same bytes again after the CRC", false, all_polls, &text, true, RECOVERY_OK, true},
+        {"changed after the CRC", true, all_polls, &changed, true, RECOVERY_NO_BASE, false},
+    };
+    active_settings.wrap_mode = 0;
+    for (const timing_case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(file_write(file, text));
+        if (c.saved) {
+            ASSERT_EQ(text_load(file.c_str()), 0);
+            snprintf(file_path, PATH_SIZE, "%s", file.c_str());
+            ASSERT_EQ(text_save(), 0);
+        } else {
+            ASSERT_EQ(text_load(file.c_str()), 0);
+        }
+        for (int i = 0; i < (c.polls < 0 ? 0 : c.polls); i++)
+            recovery_idle(uint32_t(i));
+        if (c.to) {
+            struct stat st;
+            ASSERT_EQ(stat(file.c_str(), &st), 0);
+            ASSERT_TRUE(file_write(file, *c.to));
+            // The same modification time: only the change time or the bytes can tell.
+            struct timespec same[2] = {{0, UTIME_OMIT}, st.st_mtim};
+            ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), same, 0), 0);
+        }
+        ed->cur_line = 500;
+        edit_insert('X');
+        ASSERT_EQ(recovery_flush(), 0);
+        EXPECT_EQ(recovery_journal_size() < 4096, c.on_file) << "size " << recovery_journal_size();
+        doc_state want = state_now();
+        doc_new(); // as after a crash: the journal is only read
+        ASSERT_EQ(recovery_load(rec.c_str()), c.got);
+        if (c.got == RECOVERY_OK) {
+            expect_state(want, "rebuilt");
+            EXPECT_EQ(recovery_source_is(file.c_str()) != 0, c.source);
+        }
+        recovery_remove();
+    }
+}
+
 TEST_F(RecoveryTest, AProgramDirectoryThatCannotBeWrittenIsToldOnce)
 {
     // A directory where the temporary file would go stops every write,
