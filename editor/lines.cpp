@@ -138,9 +138,17 @@ static int bounded_len(const char* s)
 
 text_line* line_set(int index, const char* s)
 {
+    return line_set_len(index, s, bounded_len(s));
+}
+
+text_line* line_set_len(int index, const char* s, int n)
+{
     if (index < 0 || index >= ed->max_lines)
         return nullptr;
-    int n = bounded_len(s);
+    if (n < 0 || !s)
+        n = 0;
+    if (n > ed->max_line_len)
+        n = ed->max_line_len;
     text_line* rec = ed->lines[index];
     bool fresh = false;
     if (!rec) {

@@ -79,6 +79,9 @@ int line_grow(text_line* line, int n);
 // line_count to index + 1. Null when index >= max_lines or memory runs out
 // (then nothing changed).
 text_line* line_set(int index, const char* s);
+// As line_set, with the n characters at s (no NUL among them): a loader
+// that knows the length spares measuring it again.
+text_line* line_set_len(int index, const char* s, int n);
 // The record of line index, or null when the slot is empty or the index lies
 // outside the document. Inline: saving, searching and the journal read every
 // line through it.

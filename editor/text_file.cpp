@@ -255,7 +255,7 @@ static int load_line_end()
         // is, with a buffer of its own size. In wrap mode it takes the place
         // of the waiting empty line of doc_clear, which then no longer ends
         // the document.
-        if (!line_set(job.index, load_buffer))
+        if (!line_set_len(job.index, load_buffer, len))
             return 1;
         job.index++;
         job.placeholder = 0;
@@ -840,12 +840,33 @@ int text_load_let_go()
     return last_let_go;
 }
 
+// 1 when p[0 .. n) is ASCII alone, looked at eight bytes at a time.
+static int ascii_only(const unsigned char* p, size_t n)
+{
+    uint64_t any = 0;
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t x;
+        std::memcpy(&x, p + k, 8);
+        any |= x;
+    }
+    for (; k < n; k++)
+        any |= p[k];
+    return (any & 0x8080808080808080ull) == 0;
+}
+
 static void save_flush()
 {
     // Bytes of the set may happen to spell UTF-8: such a file would load
-    // back decoded.
-    if (!out.utf8 && out.used > 0 && (out.dec.state != FORM_SCAN_8BIT || out.dec.outside))
-        form_decode(out.dec, (const unsigned char*)io_buffer, (size_t)out.used, decoded);
+    // back decoded. A block of ASCII, with no character cut by the last
+    // block's end, leaves the decoder as it is, so it is only counted.
+    const unsigned char* bytes = (const unsigned char*)io_buffer;
+    if (!out.utf8 && out.used > 0 && (out.dec.state != FORM_SCAN_8BIT || out.dec.outside)) {
+        if (out.dec.held_len == 0 && out.dec.need == 0 && ascii_only(bytes, (size_t)out.used))
+            out.dec.offset += out.used;
+        else
+            form_decode(out.dec, bytes, (size_t)out.used, decoded);
+    }
     if (out.used > 0) {
         atomic_write(*out.file, io_buffer, (size_t)out.used);
         out.done += out.used;
