@@ -413,7 +413,7 @@ static int load_utf8(const unsigned char* p, size_t n, size_t* used)
                 return 1;
             const unsigned char* q = p + k;
             unsigned char* o = line + job.len;
-            int r = form_decode_text(q, p + n, o, line + LOAD_LINE_MAX);
+            int r = form_decode_text(q, p + n, o, line + LOAD_LINE_MAX, !job.expand);
             job.len = (int)(o - line);
             k = (size_t)(q - p);
             if ((r & FORM_TEXT_DECODED) && job.dec.state != FORM_SCAN_UTF8) {
@@ -903,7 +903,7 @@ static void save_text(const char* p, size_t n)
     }
     // A whole line at once, straight into the buffer; one longer than the
     // buffer holds encoded in pieces.
-    const size_t piece_max = (sizeof io_buffer - 1) / 3;
+    const size_t piece_max = (sizeof io_buffer - sizeof(form_word)) / 3;
     const unsigned char* s = (const unsigned char*)p;
     while (n > 0 && !out.file->failed) {
         size_t k = n < piece_max ? n : piece_max;

@@ -19,32 +19,26 @@ static const uint16_t HIGH_CODES[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-static const uint64_t HIGH_BITS = 0x8080808080808080ull;
-
-// Copies the ASCII run at p to o, eight bytes at a time, and moves both on:
-// stops at the first byte that is not ASCII, or with fewer than eight bytes
-// left before end (the caller takes those one by one). Each step stores
-// eight bytes at o, of which only the ASCII ones count: o must have room for
-// eight bytes more than the run.
+// Copies the ASCII run at p to o, a word at a time, and moves both on:
+// stops at the first byte that is not ASCII, or with less than a word left
+// before end (the caller takes those one by one). Each step stores a word
+// at o, of which only the ASCII bytes count: o must have room for a word
+// more than the run.
 static inline void ascii_run(const unsigned char*& p, const unsigned char* end, unsigned char*& o)
 {
-    while (end - p >= 8) {
-        uint64_t x;
-        std::memcpy(&x, p, 8);
-        std::memcpy(o, &x, 8);
-        uint64_t high = x & HIGH_BITS;
+    while ((size_t)(end - p) >= sizeof(form_word)) {
+        form_word x;
+        std::memcpy(&x, p, sizeof x);
+        std::memcpy(o, &x, sizeof x);
+        form_word high = x & FORM_HIGHS;
         if (high) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-            size_t k = (size_t)__builtin_clzll(high) / 8;
-#else
-            size_t k = (size_t)__builtin_ctzll(high) / 8;
-#endif
+            size_t k = form_first_byte(high);
             p += k;
             o += k;
             return;
         }
-        p += 8;
-        o += 8;
+        p += sizeof x;
+        o += sizeof x;
     }
 }
 
@@ -82,18 +76,29 @@ int form_byte_of(uint32_t code)
 }
 
 // Every byte's UTF-8 encoding, made once: saving a document goes through
-// it. An entry is the encoding's bytes and, in its last byte, their count,
-// so one four-byte copy and one load place a character.
+// it. An entry is four bytes as they go to memory: the encoding's bytes
+// and, in the fourth, their count, so one four-byte load and store place a
+// character.
 static struct {
     bool ready;
-    unsigned char seq[256][4]; // the encoding, then its length
+    uint32_t seq[256]; // the encoding, then its length
 } encodings;
+
+// The length kept in an entry's fourth byte.
+static inline size_t entry_length(uint32_t entry)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return entry & 0xFF;
+#else
+    return entry >> 24;
+#endif
+}
 
 static void encodings_make()
 {
     for (int b = 0; b < 256; b++) {
         uint32_t c = b >= 0x80 && b <= 0x9F ? HIGH_CODES[b - 0x80] : (uint32_t)b;
-        unsigned char* out = encodings.seq[b];
+        unsigned char out[4] = {0, 0, 0, 0};
         if (c < 0x80) {
             out[0] = (unsigned char)c;
             out[3] = 1;
@@ -107,6 +112,7 @@ static void encodings_make()
             out[2] = (unsigned char)(0x80 | (c & 0x3F));
             out[3] = 3;
         }
+        std::memcpy(&encodings.seq[b], out, 4);
     }
     encodings.ready = true;
 }
@@ -115,8 +121,16 @@ int form_encode_char(unsigned char byte, unsigned char* out)
 {
     if (!encodings.ready)
         encodings_make();
-    std::memcpy(out, encodings.seq[byte], 3);
-    return encodings.seq[byte][3];
+    std::memcpy(out, &encodings.seq[byte], 3);
+    return (int)entry_length(encodings.seq[byte]);
+}
+
+// Places the encoding of byte at o (four bytes stored) and moves o on.
+static inline void put_encoding(unsigned char*& o, unsigned char byte)
+{
+    const uint32_t e = encodings.seq[byte];
+    std::memcpy(o, &e, 4);
+    o += entry_length(e);
 }
 
 size_t form_encode_all(const unsigned char* s, size_t n, unsigned char* out)
@@ -126,42 +140,63 @@ size_t form_encode_all(const unsigned char* s, size_t n, unsigned char* out)
     const unsigned char* p = s;
     const unsigned char* const end = s + n;
     unsigned char* o = out;
-    while (end - p >= 8) {
-        // Eight bytes go over; as many count as are ASCII, and the first
-        // other byte goes through the table: its entry's four bytes go
-        // over, as many count as it has (the fourth byte is the room past
-        // the encoding that out keeps).
-        uint64_t x;
-        std::memcpy(&x, p, 8);
-        std::memcpy(o, &x, 8);
-        uint64_t high = x & HIGH_BITS;
-        if (!high) {
-            p += 8;
-            o += 8;
-            continue;
+    const size_t W = sizeof(form_word);
+    if (n >= W) {
+        // A word goes over; as many bytes count as are ASCII, and the first
+        // other byte goes through the table (the room past the encoding
+        // that out keeps takes what is stored beyond it).
+        const unsigned char* const last = end - W;
+        while (p <= last) {
+            form_word x;
+            std::memcpy(&x, p, W);
+            std::memcpy(o, &x, W);
+            const form_word high = x & FORM_HIGHS;
+            if (!high) {
+                p += W;
+                o += W;
+                continue;
+            }
+            const size_t k = form_first_byte(high);
+            p += k;
+            o += k;
+            put_encoding(o, *p++);
         }
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-        size_t k = (size_t)__builtin_clzll(high) / 8;
-#else
-        size_t k = (size_t)__builtin_ctzll(high) / 8;
+#if !(defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__)
+        // The bytes short of a word: the last word of the text, shifted down
+        // past the bytes already done, goes the same way.
+        size_t rest = (size_t)(end - p);
+        if (rest > 0) {
+            form_word x;
+            std::memcpy(&x, last, W);
+            x >>= 8 * (W - rest);
+            for (;;) {
+                std::memcpy(o, &x, W);
+                const form_word high = x & FORM_HIGHS;
+                if (!high) {
+                    o += rest;
+                    break;
+                }
+                const size_t k = form_first_byte(high);
+                o += k;
+                put_encoding(o, (unsigned char)(x >> (8 * k)));
+                rest -= k + 1;
+                if (rest == 0)
+                    break;
+                x >>= 8 * (k + 1);
+            }
+            p = end;
+        }
 #endif
-        p += k;
-        o += k;
-        const unsigned char* e = encodings.seq[*p++];
-        std::memcpy(o, e, 4);
-        o += e[3];
     }
-    while (p < end) {
-        const unsigned char* e = encodings.seq[*p++];
-        std::memcpy(o, e, 4);
-        o += e[3];
-    }
+    while (p < end)
+        put_encoding(o, *p++);
     return (size_t)(o - out);
 }
 
 size_t form_encode(const unsigned char* s, size_t n, unsigned char* out, size_t room, size_t* taken)
 {
-    if (room > 0 && n <= (room - 1) / 3) { // room >= form_encode_room(n)
+    const size_t W = sizeof(form_word);
+    if (room >= W && n <= (room - W) / 3) { // room >= form_encode_room(n)
         *taken = n;
         return form_encode_all(s, n, out);
     }
@@ -170,17 +205,18 @@ size_t form_encode(const unsigned char* s, size_t n, unsigned char* out, size_t 
     if (!encodings.ready)
         encodings_make();
     size_t i = 0, o = 0;
-    while (i < n && room - o > 3) {
-        size_t piece = (room - o - 1) / 3;
+    while (i < n && room - o >= W + 3) {
+        size_t piece = (room - o - W) / 3;
         if (piece > n - i)
             piece = n - i;
         o += form_encode_all(s + i, piece, out + o);
         i += piece;
     }
-    while (i < n && (size_t)encodings.seq[s[i]][3] <= room - o) {
-        const unsigned char* e = encodings.seq[s[i++]];
-        std::memcpy(out + o, e, e[3]);
-        o += e[3];
+    while (i < n && entry_length(encodings.seq[s[i]]) <= room - o) {
+        unsigned char seq[4];
+        std::memcpy(seq, &encodings.seq[s[i++]], 4);
+        std::memcpy(out + o, seq, seq[3]);
+        o += seq[3];
     }
     *taken = i;
     return o;
@@ -414,94 +450,73 @@ size_t form_decode(form_decoder& d, const unsigned char* in, size_t n, unsigned 
     return (size_t)(w - out);
 }
 
-int form_decode_text(const unsigned char*& p_out, const unsigned char* end, unsigned char*& o_out,
-                     const unsigned char* o_end)
+// One character of the text at p for form_decode_more: the bytes it took
+// (the byte of the set written at *o), 0 for a byte that ends the text
+// (below 32, but a kept tab), -1 for a sequence left to form_decode.
+static int decode_step(const unsigned char* p, const unsigned char* end, unsigned char* o, int keep_tab)
 {
-    // Copies of the two positions: stores through o could reach the
-    // caller's, which would keep them in memory through the loop.
+    const unsigned char c = *p;
+    if (c < 32) {
+        if (c != '\t' || !keep_tab)
+            return 0;
+        *o = c;
+        return 1;
+    }
+    if (c < 0x80) {
+        *o = c;
+        return 1;
+    }
+    const size_t have = (size_t)(end - p);
+    if (c == 0xC3 && have >= 2 && (p[1] & 0xC0) == 0x80) {
+        *o = (unsigned char)(p[1] + 0x40);
+        return 2;
+    }
+    if (c == 0xE2 && have >= 3 && p[1] == 0x80 && (p[2] & 0xC0) == 0x80) {
+        if (!punctuation_ready)
+            punctuation_make();
+        if (punctuation[p[2] & 0x3F]) {
+            *o = punctuation[p[2] & 0x3F];
+            return 3;
+        }
+    }
+    // Any other character of the set, whole in the text; the rest (a
+    // broken or cut sequence, a character outside the set, the byte-order
+    // mark) is form_decode's.
+    const int len = sequence_length(c);
+    if (len == 0 || have < (size_t)len || !sequence_prefix_ok(p, len, len))
+        return -1;
+    const int byte = form_byte_of(sequence_code(p, len));
+    if (byte < 0)
+        return -1;
+    *o = (unsigned char)byte;
+    return len;
+}
+
+int form_decode_more(const unsigned char*& p_out, const unsigned char* end, unsigned char*& o_out,
+                     const unsigned char* o_end, int keep_tab)
+{
     const unsigned char* p = p_out;
     unsigned char* o = o_out;
-    if (!punctuation_ready)
-        punctuation_make();
-    const uint64_t ones = 0x0101010101010101ull;
-    int decoded = 0;
-    // Eight bytes go over while both the text and the room last for more
-    // than them: o never gains on p, so o_end - o >= stop - p throughout.
     const size_t left = (size_t)(end - p);
     const size_t room = (size_t)(o_end - o);
-    const unsigned char* const stop = p + (left < room ? left : room);
-    for (;;) {
-        while (stop - p > 8) {
-            uint64_t x;
-            std::memcpy(&x, p, 8);
-            std::memcpy(o, &x, 8);
-            // A byte beyond ASCII or below 32 (a borrow may mark the bytes
-            // after one below 32 too, never one before it).
-            uint64_t other = (x | ((x - ones * 32) & ~x)) & HIGH_BITS;
-            if (other) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-                size_t k = (size_t)__builtin_clzll(other) / 8;
-#else
-                size_t k = (size_t)__builtin_ctzll(other) / 8;
-#endif
-                p += k;
-                o += k;
-                // An accented letter (C3 xx) at once, the most common case
-                // (p[1] is before stop: the loop leaves the last eight bytes).
-                if (p[0] == 0xC3 && (p[1] & 0xC0) == 0x80) {
-                    *o++ = (unsigned char)(p[1] + 0x40);
-                    p += 2;
-                    decoded = FORM_TEXT_DECODED;
-                    continue;
-                }
-                break;
-            }
-            p += 8;
-            o += 8;
-        }
-        if (p >= stop)
-            break;
-        const unsigned char c = *p;
-        if (c < 32)
-            break;
-        if (c < 0x80) {
-            *o++ = c;
-            p++;
-            continue;
-        }
-        const size_t have = (size_t)(end - p);
-        if (c == 0xC3 && have >= 2 && (p[1] & 0xC0) == 0x80) {
-            *o++ = (unsigned char)(p[1] + 0x40);
-            p += 2;
-            decoded = FORM_TEXT_DECODED;
-            continue;
-        }
-        if (c == 0xE2 && have >= 3 && p[1] == 0x80 && (p[2] & 0xC0) == 0x80 && punctuation[p[2] & 0x3F]) {
-            *o++ = punctuation[p[2] & 0x3F];
-            p += 3;
-            decoded = FORM_TEXT_DECODED;
-            continue;
-        }
-        // Any other character of the set, whole in the text; the rest (a
-        // broken or cut sequence, a character outside the set, the
-        // byte-order mark) is form_decode's.
-        const int len = sequence_length(c);
-        if (len == 0 || have < (size_t)len || !sequence_prefix_ok(p, len, len)) {
-            decoded |= FORM_TEXT_LEFT;
+    const size_t span = left < room ? left : room;
+    const unsigned char* const stop = p + span;
+    const unsigned char* const last = p + (span > sizeof(form_word) ? span - sizeof(form_word) : 0);
+    int result = 0;
+    while (p < stop) {
+        const int took = decode_step(p, end, o, keep_tab);
+        if (took <= 0) {
+            if (took < 0)
+                result = FORM_TEXT_LEFT;
             break;
         }
-        const int byte = form_byte_of(sequence_code(p, len));
-        if (byte < 0) {
-            decoded |= FORM_TEXT_LEFT;
-            break;
-        }
-        *o++ = (unsigned char)byte;
-        p += len;
-        decoded = FORM_TEXT_DECODED;
+        p += took;
+        o++;
+        form_decode_words(p, last, o, keep_tab);
     }
     p_out = p;
     o_out = o;
-    return decoded;
+    return result;
 }
 
 size_t form_decode_end(form_decoder& d, unsigned char* out)

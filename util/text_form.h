@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Where one pass over a file's bytes stands.
 enum form_scan_state {
@@ -42,18 +43,119 @@ size_t form_decode(form_decoder& d, const unsigned char* in, size_t n, unsigned 
 // What form_decode_text did.
 const int FORM_TEXT_DECODED = 1; // it decoded a multi-byte character
 const int FORM_TEXT_LEFT = 2;    // it stopped at a sequence it leaves to form_decode
+
+// Text goes over a machine word at a time (eight bytes, four on a 32-bit
+// machine); a word's bits tell which of its bytes need a closer look.
+typedef uintptr_t form_word;
+static_assert(sizeof(form_word) == sizeof(unsigned long), "form_word is an unsigned long");
+const form_word FORM_ONES = (form_word)-1 / 255; // 0x01 in every byte
+const form_word FORM_HIGHS = FORM_ONES * 0x80;   // 0x80 in every byte
+
+// Index of the first byte (in memory order) whose high bit is set in mask,
+// which has some set and no other bits.
+inline size_t form_first_byte(form_word mask)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return (unsigned)__builtin_clzl(mask) / 8;
+#else
+    return (unsigned)__builtin_ctzl(mask) / 8;
+#endif
+}
+
+// The word loop of form_decode_text: copies the text at p to o a word at
+// a time, the accented letters (C3 xx) decoded and (with keep_tab) tabs
+// taken on the way, and moves both on; stops at p >= last, or at any other
+// byte beyond ASCII or below 32. The caller keeps more than a word of text
+// and of room beyond last (o never gains on p), so every word stored and
+// the byte after the one that stops it are inside both.
+inline void form_decode_words(const unsigned char*& p, const unsigned char* last, unsigned char*& o,
+                              int keep_tab)
+{
+    while (p < last) {
+        form_word x;
+        std::memcpy(&x, p, sizeof x);
+        std::memcpy(o, &x, sizeof x);
+        // A byte beyond ASCII or below 32 (a borrow may mark the bytes
+        // after one below 32 too, never one before it).
+        const form_word other = (x | (x - FORM_ONES * 32)) & FORM_HIGHS;
+        if (!other) {
+            p += sizeof x;
+            o += sizeof x;
+            continue;
+        }
+        const size_t k = form_first_byte(other);
+        p += k;
+        o += k;
+        uint16_t pair;
+        std::memcpy(&pair, p, 2);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        if ((pair & 0xFFC0) == 0xC380) {
+            *o++ = (unsigned char)((pair & 0xFF) + 0x40);
+#else
+        if ((pair & 0xC0FF) == 0x80C3) {
+            *o++ = (unsigned char)((pair >> 8) + 0x40);
+#endif
+            p += 2;
+            continue;
+        }
+        if (*p != '\t' || !keep_tab)
+            break;
+        p++; // the tab went over with the word
+        o++;
+    }
+}
+
+// The rest of form_decode_text from a character its word loop leaves: the
+// other characters of the set one by one, the text between them through
+// the word loop again. Returns FORM_TEXT_LEFT or 0.
+int form_decode_more(const unsigned char*& p, const unsigned char* end, unsigned char*& o,
+                     const unsigned char* o_end, int keep_tab);
+
 // The quick way through a file that may still be UTF-8 of the set, for a
 // reader that splits it into lines itself: decodes the text at p into bytes
-// of the set at o and moves both on, up to the first byte below 32, end, or
-// o_end, or up to a sequence it leaves to form_decode (one broken or cut by
-// end, a character outside the set, the byte-order mark); it may stop
-// short of end and o_end, so a call that takes nothing has reached one of
-// those (a byte below 32, end, o_end) or leaves a sequence. No decoder
-// state: the caller counts the bytes taken into the decoder's offset and
-// sets its state to FORM_SCAN_UTF8 once a multi-byte character was decoded,
-// and gives form_decode whatever was left. Returns FORM_TEXT_* bits.
-int form_decode_text(const unsigned char*& p, const unsigned char* end, unsigned char*& o,
-                     const unsigned char* o_end);
+// of the set at o and moves both on, up to the first byte below 32 (but a
+// tab when keep_tab is set, which goes over as it is), end, or o_end, or up
+// to a sequence it leaves to form_decode (one broken or cut by end, a
+// character outside the set, the byte-order mark). No decoder state: the
+// caller counts the bytes taken into the decoder's offset and sets its
+// state to FORM_SCAN_UTF8 once a multi-byte character was decoded, and
+// gives form_decode whatever was left. Returns FORM_TEXT_* bits.
+//
+// Inline, as the loader runs it once a line: the word loop, with no call
+// in it, keeps its constants in registers; the first character beyond the
+// accented letters goes out of line, with the rest of the text.
+inline int form_decode_text(const unsigned char*& p_out, const unsigned char* end, unsigned char*& o_out,
+                            const unsigned char* o_end, int keep_tab)
+{
+    // Copies of the two positions: stores through o could reach the
+    // caller's, which would keep them in memory through the loop.
+    const unsigned char* p = p_out;
+    unsigned char* o = o_out;
+    // How far o lags p at the start: a character decoded makes it lag more.
+    const uintptr_t lag = (uintptr_t)p - (uintptr_t)o;
+    const size_t left = (size_t)(end - p);
+    const size_t room = (size_t)(o_end - o);
+    const size_t span = left < room ? left : room;
+    const unsigned char* const stop = p + span;
+    form_decode_words(p, p + (span > sizeof(form_word) ? span - sizeof(form_word) : 0), o, keep_tab);
+    int result = 0;
+    // A line end or other control code ends the text here.
+    if (p < stop && (*p >= 32 || (*p == '\t' && keep_tab))) {
+        // Through copies again, so that p and o themselves stay in
+        // registers.
+        const unsigned char* q = p;
+        unsigned char* w = o;
+        result = form_decode_more(q, end, w, o_end, keep_tab);
+        p = q;
+        o = w;
+    }
+    // Every multi-byte character gives one byte: the text shrank.
+    if ((uintptr_t)p - (uintptr_t)o != lag)
+        result |= FORM_TEXT_DECODED;
+    p_out = p;
+    o_out = o;
+    return result;
+}
 // The end of the file: a character left unfinished makes it 8-bit (may set
 // undo). Writes what was held to out (room for 3 bytes); returns its length.
 // Afterwards d.outside tells a file of well-formed UTF-8 with characters
@@ -66,11 +168,11 @@ int form_byte_of(uint32_t code);
 uint32_t form_code_of(unsigned char byte);
 // The UTF-8 encoding of a byte of the set into out (3 bytes); its length.
 int form_encode_char(unsigned char byte, unsigned char* out);
-// The room form_encode_all needs for n bytes: the longest encoding and one
-// byte more, which it may write past the end of the encoding.
+// The room form_encode_all needs for n bytes: the longest encoding and a
+// word more, which it may write past the end of the encoding.
 inline size_t form_encode_room(size_t n)
 {
-    return 3 * n + 1;
+    return 3 * n + sizeof(form_word);
 }
 // Encodes all of s[0 .. n) as UTF-8 into out, which has form_encode_room(n)
 // bytes; returns the bytes of the encoding.

@@ -214,8 +214,9 @@ TEST(TextForm, EncodingInRunsMatchesCharacterByCharacter)
 // The quick decoding of a reader that splits lines itself, over every
 // length of a text (in a buffer of just that size, so that a read past it
 // is caught) and every room: the characters that are whole in both, up to
-// a control code; the start of a character cut by the end, or one the
-// quick way leaves (outside the set), is left to form_decode.
+// a control code (a tab too, unless tabs are kept); the start of a
+// character cut by the end, or one the quick way leaves (outside the set),
+// is left to form_decode.
 TEST(TextForm, QuickDecodingStopsWhereItMust)
 {
     struct character {
@@ -235,44 +236,55 @@ TEST(TextForm, QuickDecodingStopsWhereItMust)
     }
     text.push_back({"\t", -2});
     text.push_back({"\xC3\xA9", 0xE9});
+    for (int i = 0; i < 8; i++)
+        text.push_back(kinds[0]);
+    const size_t left_at = text.size(); // a character outside the set, or a broken one
     text.push_back({"\xCE\xB1", -1});
-    text.push_back({"a", 'a'});
-    std::string file;
-    for (const character& c : text)
-        file += c.utf8;
-    for (size_t n = 0; n <= file.size(); n++) {
-        for (size_t room = 0; room <= 99; room += room < 12 ? 1 : 29) {
-            SCOPED_TRACE(std::to_string(n) + " bytes, room " + std::to_string(room));
-            std::vector<unsigned char> in(file.begin(), file.begin() + (long)n);
-            std::vector<unsigned char> out(room);
-            std::string expected;
-            size_t stop = 0;
-            int flags = 0;
-            for (const character& c : text) {
-                if (expected.size() == room || c.byte == -2)
-                    break;
-                if (stop + c.utf8.size() > n || c.byte == -1) {
-                    if (stop < n)
-                        flags |= FORM_TEXT_LEFT;
-                    break;
+    text.push_back({"(", '('});
+    for (int i = 0; i < 8; i++) // the word loop reaches the sequence
+        text.push_back(kinds[0]);
+    for (int variant = 0; variant < 4; variant++) {
+        const int keep_tab = variant & 1;
+        if (variant == 2)
+            text[left_at].utf8 = "\xC3"; // no continuation byte after it
+        std::string file;
+        for (const character& c : text)
+            file += c.utf8;
+        for (size_t n = 0; n <= file.size(); n++) {
+            for (size_t room = 0; room <= 157; room += room < 12 ? 1 : 29) {
+                SCOPED_TRACE(std::to_string(n) + " bytes, room " + std::to_string(room) +
+                             (keep_tab ? ", tabs kept" : "") + (variant >= 2 ? ", broken" : ""));
+                std::vector<unsigned char> in(file.begin(), file.begin() + (long)n);
+                std::vector<unsigned char> out(room);
+                std::string expected;
+                size_t stop = 0;
+                int flags = 0;
+                for (const character& c : text) {
+                    if (expected.size() == room || (c.byte == -2 && !keep_tab))
+                        break;
+                    if (stop + c.utf8.size() > n || c.byte == -1) {
+                        if (stop < n)
+                            flags |= FORM_TEXT_LEFT;
+                        break;
+                    }
+                    expected += c.byte == -2 ? '\t' : (char)c.byte; // a kept tab
+                    stop += c.utf8.size();
+                    if (c.utf8.size() > 1)
+                        flags |= FORM_TEXT_DECODED;
                 }
-                expected += (char)c.byte;
-                stop += c.utf8.size();
-                if (c.utf8.size() > 1)
-                    flags |= FORM_TEXT_DECODED;
+                const unsigned char* p = in.data();
+                unsigned char* o = out.data();
+                int got = 0; // called again while it moves on, as the loader does
+                for (;;) {
+                    const unsigned char* before = p;
+                    got |= form_decode_text(p, in.data() + n, o, out.data() + room, keep_tab);
+                    if (p == before || (got & FORM_TEXT_LEFT))
+                        break;
+                }
+                ASSERT_EQ(got, flags);
+                ASSERT_EQ((size_t)(p - in.data()), stop);
+                ASSERT_EQ(std::string((const char*)out.data(), (size_t)(o - out.data())), expected);
             }
-            const unsigned char* p = in.data();
-            unsigned char* o = out.data();
-            int got = 0; // called again while it moves on, as the loader does
-            for (;;) {
-                const unsigned char* before = p;
-                got |= form_decode_text(p, in.data() + n, o, out.data() + room);
-                if (p == before || (got & FORM_TEXT_LEFT))
-                    break;
-            }
-            ASSERT_EQ(got, flags);
-            ASSERT_EQ((size_t)(p - in.data()), stop);
-            ASSERT_EQ(std::string((const char*)out.data(), (size_t)(o - out.data())), expected);
         }
     }
 }
