@@ -116,8 +116,7 @@ int pad_poll(pad_input& out)
 
 void pad_idle(uint32_t not_due_us)
 {
-    uint32_t ms = not_due_us / 1000 + 1;
-    sys_idle(ms < PAD_IDLE_MAX_MS ? ms : PAD_IDLE_MAX_MS);
+    sys_idle(not_due_us / 1000 + 1);
 }
 
 int pad_wait_press(pad_input& out)

@@ -20,10 +20,6 @@ enum : uint16_t {
 // screen redraws.
 const uint32_t PAD_REPEAT_US = 150000;
 
-// The longest a wait sleeps between two empty polls, so that a press is
-// seen within it.
-const uint32_t PAD_IDLE_MAX_MS = 20;
-
 // What one poll saw.
 struct pad_input {
     uint32_t buttons; // PAD_* bits of the buttons down after this poll
@@ -55,6 +51,6 @@ struct pad_repeat {
 int pad_repeat_due(pad_repeat& r, int held, uint32_t time_us);
 // Idles after a poll that found nothing to do, when nothing falls due for
 // another not_due_us microseconds (times come from the millisecond clock, so
-// the next due poll is the next whole millisecond past that); at most
-// PAD_IDLE_MAX_MS.
+// the next due poll is the next whole millisecond past that). The system
+// layer wakes earlier for input, or samples its devices every SYS_SAMPLE_MS.
 void pad_idle(uint32_t not_due_us);

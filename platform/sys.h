@@ -30,9 +30,14 @@ int sys_poll_event(sys_event& ev);
 int sys_touch(int& x, int& y);
 // Sleeps whole seconds (the one-second pauses after notices).
 void sys_sleep(unsigned seconds);
+// The longest a layer whose input cannot wake it (the console's pad, a
+// desktop joystick) sleeps between two polls, so that a press is seen
+// within it.
+const unsigned SYS_SAMPLE_MS = 20;
 // Gives the processor away between polls that found nothing to do: nothing
-// is due for the next ms milliseconds (the caller caps it, so a press is
-// still seen promptly). Returns early when an event is already waiting.
+// is due for the next ms milliseconds. Returns early when an event is
+// already waiting or arrives (the desktop's window), or after at most
+// SYS_SAMPLE_MS where input must be sampled.
 void sys_idle(unsigned ms);
 // Shows the finished frame (the 320x240 16-bit software surface).
 void sys_present(SDL_Surface* frame);

@@ -332,7 +332,7 @@ void sys_idle(unsigned ms)
 {
     if (ms == 0 || pad.count > 0 || quit.requested)
         return;
-    sleep_ms(ms);
+    sleep_ms(ms < SYS_SAMPLE_MS ? ms : SYS_SAMPLE_MS); // the pad is sampled
 }
 
 // Maps the framebuffer after checking it is 320x240 at 16 bits in RGB565.

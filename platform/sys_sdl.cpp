@@ -6,7 +6,22 @@
 
 #include <SDL.h>
 #include <cstdlib>
+#include <poll.h>
 #include <unistd.h>
+#ifdef IQ_X11_WAIT
+#include <SDL_syswm.h>
+#endif
+
+// The window is drawn by SDL's own software renderer into shared memory: a
+// 16-bit frame copied and scaled with nearest pixels looks the same as
+// through OpenGL, and an idle blink then costs a copy instead of waking a
+// rendering thread per core (as a software OpenGL does). Set before SDL
+// starts; a value the user set wins.
+__attribute__((constructor)) static void use_software_renderer()
+{
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+}
 
 // The desktop key table (also shown in the README and the help text).
 static const struct {
@@ -82,13 +97,40 @@ void sys_sleep(unsigned seconds)
     sleep(seconds);
 }
 
+// The X connection's descriptor, which turns readable when an event for the
+// window arrives; -1 when SDL runs on another window system or a joystick
+// is open (its events come from elsewhere), and the wait then samples.
+static int input_fd()
+{
+    static int fd = -2;
+    if (fd != -2)
+        return fd;
+    fd = -1;
+#ifdef IQ_X11_WAIT
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_NumJoysticks() == 0 && SDL_GetWMInfo(&info) > 0 && info.subsystem == SDL_SYSWM_X11 &&
+        info.info.x11.display)
+        fd = XConnectionNumber(info.info.x11.display);
+#endif
+    return fd;
+}
+
 void sys_idle(unsigned ms)
 {
     SDL_Event waiting;
-    SDL_PumpEvents();
+    SDL_PumpEvents(); // reads the connection dry and flushes what was drawn
     if (ms == 0 || SDL_PeepEvents(&waiting, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0)
         return;
-    SDL_Delay(ms);
+    int fd = input_fd();
+    if (fd < 0) {
+        SDL_Delay(ms < SYS_SAMPLE_MS ? ms : SYS_SAMPLE_MS);
+        return;
+    }
+    // Until the next thing is due or the window has an event (a signal, such
+    // as the one SDL turns into the window's close, ends it early too).
+    struct pollfd p = {fd, POLLIN, 0};
+    poll(&p, 1, ms > (unsigned)INT32_MAX ? INT32_MAX : (int)ms);
 }
 
 void sys_present(SDL_Surface* frame)

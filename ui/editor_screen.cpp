@@ -637,7 +637,12 @@ static void editor_input()
             editor_notice("Can't write recovery file !");
             return;
         }
-        pad_idle(rate - d);
+        // The journal goes on a piece per idle poll: while one is being
+        // written the loop comes back as often as the console's does.
+        uint32_t not_due = rate - d;
+        if (recovery_writing() && not_due > SYS_SAMPLE_MS * 1000u)
+            not_due = SYS_SAMPLE_MS * 1000u;
+        pad_idle(not_due);
     }
 }
 

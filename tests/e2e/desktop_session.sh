@@ -102,28 +102,24 @@ start() {
 
 # The splash polls the pad too, and would take keys sent too early: wait
 # until start-up is over and the program idles in the main menu. Its wait
-# loop then sleeps until the next thing is due, at most 20 ms at a time
-# (some fifty voluntary context switches a second), and uses little
-# processor time; a start-up that is merely short of processor time would
-# show neither.
+# loop then blocks on the window's connection until input or the next thing
+# that is due, and uses little processor time; a start-up that is merely
+# short of processor time would show neither.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$prog_pid/stat"; }
-sleeps() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$prog_pid/status"; }
+waiting() { [ "$(cat "/proc/$prog_pid/wchan" 2>/dev/null)" = do_sys_poll ]; }
 wait_idle() {
-  local ticks switches t s calm=0
+  local ticks t calm=0
   ticks=$(cpu_ticks)
-  switches=$(sleeps)
   for _ in $(seq 1 75); do
     sleep 0.2
     t=$(cpu_ticks)
-    s=$(sleeps)
-    if [ $((s - switches)) -ge 5 ] && [ $((t - ticks)) -le 5 ]; then
+    if waiting && [ $((t - ticks)) -le 5 ]; then
       calm=$((calm + 1))
       [ $calm -ge 2 ] && return 0
     else
       calm=0
     fi
     ticks=$t
-    switches=$s
   done
   fail "the program did not settle in the main menu"
 }

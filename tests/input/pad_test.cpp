@@ -230,16 +230,16 @@ TEST_F(Pad, WaitChangeRepeatsAHeldButtonEvery150ms)
     EXPECT_EQ(at[2], press + 453000);
 }
 
-// A wait that finds nothing due idles until the next moment something is,
-// at most PAD_IDLE_MAX_MS: the next poll then sees a press promptly.
-TEST_F(Pad, WaitsIdleUntilTheRedrawFallsDueAtMost20ms)
+// A wait that finds nothing due idles until the next moment something is
+// (the system layer wakes earlier for a press, or samples its devices).
+TEST_F(Pad, WaitsIdleUntilTheRedrawFallsDue)
 {
     struct idle_case {
         uint32_t since_ms; // time since the wait last returned
         unsigned first_ms; // the first idle it asks for
     };
     const idle_case cases[] = {
-        {0, 20}, {131, 20}, {132, 19}, {140, 11}, {149, 2}, {150, 1},
+        {0, 151}, {131, 20}, {132, 19}, {140, 11}, {149, 2}, {150, 1},
     };
     for (const idle_case& c : cases) {
         sys_script_reset(5000);
@@ -251,7 +251,8 @@ TEST_F(Pad, WaitsIdleUntilTheRedrawFallsDueAtMost20ms)
     }
 }
 
-TEST_F(Pad, WaitPressAndReleaseIdleAtMost20msBetweenPolls)
+// Nothing falls due in the press and release waits: they idle until input.
+TEST_F(Pad, WaitPressAndReleaseIdleUntilInput)
 {
     sys_script_reset(1000);
     sys_script_push(SYS_EVENT_OTHER, -1);
@@ -263,8 +264,8 @@ TEST_F(Pad, WaitPressAndReleaseIdleAtMost20msBetweenPolls)
     sys_script_push(SYS_EVENT_BUTTON_UP, 12);
     pad_wait_release();
     ASSERT_EQ(sys_script_idles(), 2u) << "one idle after each empty poll of the press wait";
-    EXPECT_EQ(sys_script_idle_ms(0), PAD_IDLE_MAX_MS);
-    EXPECT_EQ(sys_script_idle_ms(1), PAD_IDLE_MAX_MS);
+    EXPECT_EQ(sys_script_idle_ms(0), UINT32_MAX / 1000 + 1);
+    EXPECT_EQ(sys_script_idle_ms(1), UINT32_MAX / 1000 + 1);
 }
 
 TEST_F(Pad, WaitChangeRepeatsAcrossTheClockWrap)
