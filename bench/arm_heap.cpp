@@ -11,6 +11,8 @@
 // one 64 KB piece of a load allocates.
 //   arm_heap [MEMORY]: the loads judge their room as on a machine of MEMORY
 //   bytes (text_memory_set; the emulator reports its host's memory).
+#include "load_save_text.h"
+
 #include "editor/clipboard.h"
 #include "editor/editor.h"
 #include "editor/lines.h"
@@ -21,13 +23,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
-#include <random>
 #include <string>
 #include <unistd.h>
 
 namespace {
-
-const int FILE_LINES = 100000; // lines of each generated file
 
 size_t peak = 0; // the largest heap in use seen so far
 
@@ -50,47 +49,6 @@ void on_progress(int, const char*, long, long)
     sample();
 }
 
-// Mixed line lengths (a tenth empty, the rest up to 136 bytes), words of
-// ASCII and Latin-1 letters, some tabs, now and then a Windows-1252 mark:
-// about 60 bytes a line, LF line ends; the seed picks the text.
-std::string make_text(unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::string text;
-    text.reserve((size_t)FILE_LINES * 64);
-    for (int i = 0; i < FILE_LINES; i++) {
-        int target = rng() % 10 == 0 ? 0 : 1 + (int)(rng() % 136);
-        int len = 0;
-        while (len < target) {
-            int word = 1 + (int)(rng() % 9);
-            for (int k = 0; k < word && len < target; k++, len++) {
-                unsigned r = rng() % 40;
-                text += r < 26 ? (char)('a' + r) : r < 34 ? (char)('A' + r - 26) : (char)(0xC0 + rng() % 64);
-            }
-            if (len < target && rng() % 16 == 0) {
-                static const char marks[] = "\x93\x94\x96\x97\x80";
-                text += marks[rng() % 5];
-                len++;
-            }
-            if (len < target) {
-                text += rng() % 8 == 0 ? '\t' : ' ';
-                len++;
-            }
-        }
-        text += '\n';
-    }
-    return text;
-}
-
-bool write_file(const std::string& path, const std::string& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,10 +62,10 @@ int main(int argc, char** argv)
     std::string second = std::string(dir) + "/second.txt";
     size_t size;
     {
-        std::string a = make_text(12345);
-        std::string b = make_text(54321);
+        std::string a = load_save_text(12345);
+        std::string b = load_save_text(54321);
         size = a.size();
-        if (!write_file(first, a) || !write_file(second, b)) {
+        if (!load_save_write(first, a) || !load_save_write(second, b)) {
             std::fprintf(stderr, "arm_heap: cannot write the files in %s\n", dir);
             return 1;
         }

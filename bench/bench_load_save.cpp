@@ -49,15 +49,6 @@ double now_s()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-bool write_file(const std::string& path, const std::string& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
-
 // The baseline: the file copied with read and write calls and one fsync.
 void BM_copy(benchmark::State& state)
 {
@@ -234,7 +225,7 @@ int main(int argc, char** argv)
     text[FORM_UTF8] = load_save_as_utf8(text[FORM_8BIT]);
     for (int form = 0; form < FORMS; form++) {
         source_size[form] = text[form].size();
-        if (!write_file(source_path[form], text[form])) {
+        if (!load_save_write(source_path[form], text[form])) {
             std::perror(source_path[form].c_str());
             remove_dir();
             return 1;

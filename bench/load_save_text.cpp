@@ -3,11 +3,12 @@
 #include "settings/settings.h"
 #include "util/text_form.h"
 
+#include <cstdio>
 #include <random>
 
-std::string load_save_text()
+std::string load_save_text(unsigned seed)
 {
-    std::mt19937 rng(12345);
+    std::mt19937 rng(seed);
     std::string text;
     text.reserve((size_t)LOAD_SAVE_LINES * 64);
     for (int i = 0; i < LOAD_SAVE_LINES; i++) {
@@ -49,4 +50,13 @@ void load_save_settings(int wrap_mode)
     active_settings.wrap_w = LOAD_SAVE_WRAP_W;
     active_settings.dos_mode = 0;
     active_settings.expand_tab = 0;
+}
+
+bool load_save_write(const std::string& path, const std::string& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
 }

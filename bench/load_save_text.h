@@ -10,11 +10,14 @@ const int LOAD_SAVE_WRAP_W = 140;
 
 // Mixed line lengths (a tenth empty, the rest up to 136 bytes), words of
 // ASCII and Latin-1 letters, some tabs, now and then a curly quote, a dash
-// or a euro sign: about 60 bytes a line, LF line ends, always the same.
-std::string load_save_text();
+// or a euro sign: about 60 bytes a line, LF line ends; the same for the
+// same seed (the measurements' file is seed 12345).
+std::string load_save_text(unsigned seed = 12345);
 // The same bytes of the 8-bit set as UTF-8 (accents two bytes each, the
 // quotes, dashes and euro signs three).
 std::string load_save_as_utf8(const std::string& bytes);
+// Writes bytes to path; false when it cannot.
+bool load_save_write(const std::string& path, const std::string& bytes);
 // The settings both measurements load and save with: wrap_mode as given,
 // wrap width LOAD_SAVE_WRAP_W, LF for new documents, tabs kept.
 void load_save_settings(int wrap_mode);
