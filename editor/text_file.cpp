@@ -61,7 +61,7 @@ static const long long LOAD_CHECK_STEP = 256 * 1024;
 
 static char io_buffer[IO_SIZE];             // raw bytes read, or bytes waiting to be written
 static unsigned char decoded[IO_SIZE + 8];  // a block of the file as the decoder gives it
-static char load_buffer[LOAD_LINE_MAX + 1]; // the line being built, then its terminator
+static char load_buffer[LOAD_LINE_MAX + 1]; // the line being built
 
 // The old document, kept aside while a load builds the new one.
 struct load_backup {
@@ -243,25 +243,24 @@ static int memory_short(long long remaining)
     return heap_in_use() + LOAD_COST_FACTOR * remaining > memory / 8 * LOAD_MEMORY_EIGHTHS;
 }
 
-// Puts the built line into the document. 1 when it does not fit (table
-// full, memory).
-static int load_line_end()
+// Puts the len characters at s into the document as its next line (s is
+// the line being built, or a whole line of the block read). 1 when it does
+// not fit (table full, memory).
+static int load_line_put(const char* s, int len)
 {
-    load_buffer[job.len] = 0;
-    int len = job.len;
-    job.len = 0;
     if (!job.wrap || len == 0 || len <= job.wrap_w) {
         // A line that fits the wrap width is one piece, so it goes in as it
         // is, with a buffer of its own size. In wrap mode it takes the place
         // of the waiting empty line of doc_clear, which then no longer ends
         // the document.
-        if (!line_set_len(job.index, load_buffer, len))
+        if (!line_set_len(job.index, s, len))
             return 1;
         job.index++;
         job.placeholder = 0;
         return 0;
     }
-    std::memcpy(ed->scratch, load_buffer, (size_t)len + 1);
+    std::memcpy(ed->scratch, s, (size_t)len);
+    ed->scratch[len] = 0;
     int before = ed->line_count;
     int next = wrap_insert(job.index, -1);
     // A piece the table could not take is a lost piece: the load fails.
@@ -277,6 +276,23 @@ static int load_line_end()
     return 0;
 }
 
+// Puts the built line into the document. 1 when it does not fit.
+static int load_line_end()
+{
+    int len = job.len;
+    job.len = 0;
+    return load_line_put(load_buffer, len);
+}
+
+// Counts a line end byte (LF, or a CR whose next byte tells what it was).
+static inline void load_end_seen(unsigned char c)
+{
+    if (c == '\r')
+        job.pending_cr = 1;
+    else if (!job.replaying)
+        job.ends.lf++;
+}
+
 // Appends one character to the line being built; a line that is full goes
 // into the document first and the character starts the next one.
 static inline int load_put(char c)
@@ -290,22 +306,30 @@ static inline int load_put(char c)
     return 0;
 }
 
-// Index of the first byte below 32 in p[k .. n), or n. Eight bytes are
-// tested at a time: this scan is most of the work of a load.
-static size_t plain_run_end(const unsigned char* p, size_t k, size_t n)
+// Index of the first byte below 32 in p[k .. n) that is not a kept tab,
+// or n. A word is tested at a time: this scan is most of the work of a
+// load, and running over tabs lets a whole line go over at once.
+static size_t plain_run_end(const unsigned char* p, size_t k, size_t n, int keep_tabs)
 {
-    const uint64_t ones = 0x0101010101010101ull;
-    const uint64_t highs = 0x8080808080808080ull;
-    while (k + 8 <= n) {
-        uint64_t x;
-        std::memcpy(&x, p + k, 8);
-        if ((x - ones * 32) & ~x & highs) // some byte is below 32
-            break;
-        k += 8;
-    }
-    while (k < n && p[k] >= 32)
+    const size_t W = sizeof(form_word);
+    for (;;) {
+        while (k + W <= n) {
+            form_word x;
+            std::memcpy(&x, p + k, W);
+            // The first flagged byte is exactly the first below 32.
+            const form_word low = (x - FORM_ONES * 32) & ~x & FORM_HIGHS;
+            if (low) {
+                k += form_first_byte(low);
+                break;
+            }
+            k += W;
+        }
+        while (k < n && p[k] >= 32)
+            k++;
+        if (k == n || !keep_tabs || p[k] != '\t')
+            return k;
         k++;
-    return k;
+    }
 }
 
 // The byte after a CR: counts the line end it makes and says whether it is
@@ -326,17 +350,10 @@ static inline int load_after_cr(unsigned char c)
 // document is full.
 static inline int load_control(unsigned char c)
 {
-    if (c == '\n') {
-        if (!job.replaying)
-            job.ends.lf++;
-        return load_line_end();
-    }
-    if (c == '\r') {
+    if (c == '\n' || c == '\r') {
         // CR LF, and a CR on its own, end a line as LF does.
-        if (load_line_end())
-            return 1;
-        job.pending_cr = 1;
-        return 0;
+        load_end_seen(c);
+        return load_line_end();
     }
     if (c == '\t') {
         if (!job.expand)
@@ -363,6 +380,7 @@ static inline int load_split()
 // Turns a block of raw bytes into lines. 1 when the document is full.
 static int load_bytes(const unsigned char* p, size_t n)
 {
+    const int keep_tabs = !job.expand;
     size_t k = 0;
     while (k < n) {
         unsigned char c = p[k];
@@ -370,9 +388,18 @@ static int load_bytes(const unsigned char* p, size_t n)
             k++;
             continue;
         }
-        if (c >= 32) {
-            // Printable bytes and Latin-1 go over as a run.
-            size_t end = plain_run_end(p, k + 1, n);
+        if (c >= 32 || (c == '\t' && keep_tabs)) {
+            // Printable bytes, Latin-1 and kept tabs go over as a run.
+            size_t end = plain_run_end(p, k + 1, n, keep_tabs);
+            if (job.len == 0 && end < n && (p[end] == '\n' || p[end] == '\r') &&
+                end - k <= (size_t)LOAD_LINE_MAX) {
+                // A whole line in the block goes to the document from there.
+                load_end_seen(p[end]);
+                if (load_line_put((const char*)p + k, (int)(end - k)))
+                    return 1;
+                k = end + 1;
+                continue;
+            }
             while (k < end) {
                 if (job.len == LOAD_LINE_MAX && load_split())
                     return 1;

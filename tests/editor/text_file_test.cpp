@@ -252,6 +252,42 @@ TEST_F(TextFile, LongLinesContinueOnTheNextLine)
     EXPECT_STREQ(ed->lines[1]->text, "   b");
 }
 
+// Lines go to the document straight from the block read when they lie
+// whole in it, else through the line being built: a line end of each kind
+// at every place around the end of the first 64 KB read gives the same
+// lines either way, tabs kept or expanded, in a file that is 8-bit from its
+// first byte and in one of ASCII (which may still turn out UTF-8).
+TEST_F(TextFile, LinesAcrossTheReadBoundaryLoadAlike)
+{
+    const size_t block = 65536;
+    const char* const ends[] = {"\n", "\r\n", "\r"};
+    const char firsts[] = {'\xe9', 'y'};
+    active_settings.wrap_mode = 0;
+    active_settings.tab_stop = 2;
+    for (char first : firsts)
+        for (int expand = 0; expand <= 1; expand++) {
+            active_settings.expand_tab = expand;
+            for (const char* end : ends) {
+                for (size_t at = block - 4; at <= block + 3; at++) {
+                    // A short line, then one with a tab at its start and
+                    // amid it ending at `at`, a line with a control code
+                    // and one without a line end.
+                    std::string head = first + std::string(199, 'y') + "\t" + end;
+                    size_t xs = at - head.size() - 5;
+                    std::string bytes =
+                        head + "\tab\tc" + std::string(xs, 'x') + end + "\tq\x01r" + end + "s";
+                    ASSERT_EQ(load(bytes), 0);
+                    std::string tab = expand ? "  " : "\t";
+                    std::string want = first + std::string(199, 'y') + tab + "|" + tab + "ab" + tab + "c" +
+                                       std::string(xs, 'x') + "|" + tab + "q r|s|";
+                    ASSERT_EQ(describe(), want)
+                        << "line end " << (int)std::strlen(end) << " byte(s) at " << at << ", expand "
+                        << expand << ", first byte " << (int)first;
+                }
+            }
+        }
+}
+
 TEST_F(TextFile, LongestLineComesBackAsItWas)
 {
     active_settings.dos_mode = 0;
