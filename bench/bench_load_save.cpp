@@ -5,6 +5,10 @@
 // curly quotes, dashes and euro signs of three), loaded and saved against
 // the 8-bit file. Also the resident memory a load adds, against the file
 // size. Run by hand; the ratios are the last lines printed.
+//
+// The measures take turns, round after round, and each ratio is the median
+// of the rounds' own ratios: a shared machine's load drifts over seconds,
+// and measures taken one after the other would see different machines.
 #include "load_save_text.h"
 
 #include "editor/document.h"
@@ -13,8 +17,7 @@
 #include "editor/text_file.h"
 #include "settings/settings.h"
 
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +32,7 @@ namespace {
 
 const int FILE_LINES = LOAD_SAVE_LINES;
 const int BENCH_WRAP_W = LOAD_SAVE_WRAP_W;
+const int ROUNDS = 41; // an odd count: the median is one round's
 
 // The two files of the run: the text as 8-bit bytes and as UTF-8.
 enum { FORM_8BIT, FORM_UTF8, FORMS };
@@ -37,92 +41,84 @@ std::string bench_dir;          // working directory of the run
 std::string source_path[FORMS]; // the generated files
 size_t source_size[FORMS];      // their sizes in bytes
 
-// Mean wall time per iteration of each measurement, in seconds.
-struct timing {
-    double total; // seconds summed over iterations
-    long runs;    // iterations
+// Wall times of one round, in milliseconds.
+struct round_times {
+    double copy[FORMS];    // the copy of each file
+    double load[FORMS][2]; // text_load, by file and wrap_mode
+    double save[FORMS][2]; // text_save after it
+    double load_save(int form, int wrap) const
+    {
+        return load[form][wrap] + save[form][wrap];
+    }
 };
-timing copy_time[FORMS], load_save_time[FORMS][2], load_time[FORMS][2], save_time[FORMS][2];
 
-double now_s()
+double now_ms()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // The baseline: the file copied with read and write calls and one fsync.
-void BM_copy(benchmark::State& state)
+// Its time in milliseconds, negative when it failed.
+double copy_once(int form)
 {
     static char buffer[1 << 16];
-    int form = (int)state.range(0);
     std::string target = bench_dir + "/copy.txt";
-    for (auto _ : state) {
-        double t0 = now_s();
-        int in = open(source_path[form].c_str(), O_RDONLY);
-        int out = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (in < 0 || out < 0) {
-            state.SkipWithError("cannot open the copy's files");
-            break;
-        }
-        ssize_t n;
-        while ((n = read(in, buffer, sizeof buffer)) > 0)
-            if (write(out, buffer, (size_t)n) != n) {
-                state.SkipWithError("copy write failed");
-                break;
-            }
-        fsync(out);
+    double t0 = now_ms();
+    int in = open(source_path[form].c_str(), O_RDONLY);
+    int out = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    bool ok = in >= 0 && out >= 0;
+    ssize_t n;
+    while (ok && (n = read(in, buffer, sizeof buffer)) > 0)
+        ok = write(out, buffer, (size_t)n) == n;
+    ok = ok && fsync(out) == 0;
+    if (out >= 0)
         close(out);
+    if (in >= 0)
         close(in);
-        copy_time[form].total += now_s() - t0;
-        copy_time[form].runs++;
-    }
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)source_size[form]);
+    return ok ? now_ms() - t0 : -1.0;
 }
 
-void BM_load_save(benchmark::State& state)
+// One load of the file and its save under another name; false when either
+// failed.
+bool load_save_once(int form, int wrap, double& load_ms, double& save_ms)
 {
-    int form = (int)state.range(0);
-    int wrap = (int)state.range(1);
     load_save_settings(wrap);
-    std::string target = bench_dir + "/saved.txt";
-    for (auto _ : state) {
-        double t0 = now_s();
-        if (text_load(source_path[form].c_str()) != 0) {
-            state.SkipWithError("text_load failed");
-            break;
-        }
-        double t1 = now_s();
-        std::snprintf(file_path, sizeof file_path, "%s", target.c_str());
-        if (text_save() != 0) {
-            state.SkipWithError("text_save failed");
-            break;
-        }
-        double t2 = now_s();
-        load_time[form][wrap].total += t1 - t0;
-        save_time[form][wrap].total += t2 - t1;
-        load_save_time[form][wrap].total += t2 - t0;
-        load_time[form][wrap].runs++;
-        save_time[form][wrap].runs++;
-        load_save_time[form][wrap].runs++;
-    }
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)source_size[form]);
+    double t0 = now_ms();
+    if (text_load(source_path[form].c_str()) != 0)
+        return false;
+    double t1 = now_ms();
+    std::snprintf(file_path, sizeof file_path, "%s", (bench_dir + "/saved.txt").c_str());
+    if (text_save() != 0)
+        return false;
+    load_ms = t1 - t0;
+    save_ms = now_ms() - t1;
+    return true;
 }
 
-BENCHMARK(BM_copy)
-    ->Arg(FORM_8BIT)
-    ->Arg(FORM_UTF8)
-    ->ArgName("utf8")
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
-BENCHMARK(BM_load_save)
-    ->Args({FORM_8BIT, 0})
-    ->Args({FORM_8BIT, 1})
-    ->Args({FORM_UTF8, 0})
-    ->Args({FORM_UTF8, 1})
-    ->ArgNames({"utf8", "wrap_mode"})
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+// One round of every measure; false when one failed.
+bool run_round(round_times& r)
+{
+    for (int form = 0; form < FORMS; form++) {
+        r.copy[form] = copy_once(form);
+        if (r.copy[form] < 0)
+            return false;
+        for (int wrap = 0; wrap <= 1; wrap++)
+            if (!load_save_once(form, wrap, r.load[form][wrap], r.save[form][wrap]))
+                return false;
+    }
+    return true;
+}
+
+// Median of what f gives for each round.
+template <typename F> double median(const std::vector<round_times>& rounds, F f)
+{
+    std::vector<double> v;
+    for (const round_times& r : rounds)
+        v.push_back(f(r));
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
 
 // Resident and peak resident kilobytes of this process.
 void memory_kb(long& rss, long& peak)
@@ -180,11 +176,6 @@ growth memory_growth(int wrap_mode)
     return g;
 }
 
-double mean_ms(const timing& t)
-{
-    return t.runs ? t.total / (double)t.runs * 1000.0 : 0.0;
-}
-
 void remove_dir()
 {
     const char* const names[] = {"/source.txt", "/source-utf8.txt", "/copy.txt", "/saved.txt"};
@@ -197,9 +188,11 @@ void remove_dir()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    int rounds = argc > 1 ? std::atoi(argv[1]) : ROUNDS;
+    if (rounds < 1) {
+        std::fprintf(stderr, "usage: %s [ROUNDS]\n", argv[0]);
         return 1;
+    }
 
     // The files live in a fresh directory beside this program (in the build
     // tree, a real disk where fsync costs what it costs).
@@ -241,39 +234,41 @@ int main(int argc, char** argv)
     growth mem[2] = {memory_growth(0), memory_growth(1)};
     editor_init();
 
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    // A first round warms the caches and the allocator, and is not counted.
+    std::vector<round_times> all;
+    for (int n = 0; n <= rounds; n++) {
+        round_times r;
+        if (!run_round(r)) {
+            std::perror("load_save round");
+            remove_dir();
+            return 1;
+        }
+        if (n > 0)
+            all.push_back(r);
+    }
     remove_dir();
 
     const size_t size8 = source_size[FORM_8BIT];
     double mb = (double)size8 / (1024.0 * 1024.0);
-    double copy_ms = mean_ms(copy_time[FORM_8BIT]);
-    std::printf("\nload_save: %d lines, %.2f MB, wrap_w %d for wrap_mode 1\n", FILE_LINES, mb, BENCH_WRAP_W);
-    std::printf("copy (read/write, one fsync): %.1f ms\n", copy_ms);
-    for (int wrap = 0; wrap <= 1; wrap++)
-        std::printf("wrap_mode %d: load %.1f ms + save %.1f ms = %.1f ms\n", wrap,
-                    mean_ms(load_time[FORM_8BIT][wrap]), mean_ms(save_time[FORM_8BIT][wrap]),
-                    mean_ms(load_save_time[FORM_8BIT][wrap]));
-    double mb8 = (double)source_size[FORM_UTF8] / (1024.0 * 1024.0);
-    double copy8_ms = mean_ms(copy_time[FORM_UTF8]);
-    std::printf("UTF-8 file: %.2f MB; copy (read/write, one fsync): %.1f ms\n", mb8, copy8_ms);
-    double utf8_ratio[2];
+    std::printf("load_save: %d lines, %.2f MB, wrap_w %d for wrap_mode 1; medians of %d rounds\n", FILE_LINES,
+                mb, BENCH_WRAP_W, rounds);
+    for (int form = 0; form < FORMS; form++) {
+        std::printf("%s file: %.2f MB, copy (read/write, one fsync) %.1f ms\n", form ? "UTF-8" : "8-bit",
+                    (double)source_size[form] / (1024.0 * 1024.0),
+                    median(all, [form](const round_times& r) { return r.copy[form]; }));
+        for (int wrap = 0; wrap <= 1; wrap++)
+            std::printf("  wrap_mode %d: load %.1f ms + save %.1f ms; load and save %.1f ms\n", wrap,
+                        median(all, [form, wrap](const round_times& r) { return r.load[form][wrap]; }),
+                        median(all, [form, wrap](const round_times& r) { return r.save[form][wrap]; }),
+                        median(all, [form, wrap](const round_times& r) { return r.load_save(form, wrap); }));
+    }
+    double utf8_ratio[2], copy_ratio[2];
     for (int wrap = 0; wrap <= 1; wrap++) {
-        double both = mean_ms(load_save_time[FORM_UTF8][wrap]);
-        double base = mean_ms(load_save_time[FORM_8BIT][wrap]);
-        utf8_ratio[wrap] = base > 0 ? both / base : 0.0;
-        std::printf(
-            "UTF-8 wrap_mode %d: load %.1f ms (%.2f x 8-bit) + save %.1f ms (%.2f x 8-bit) = %.1f ms; "
-            "%.2f x the UTF-8 copy\n",
-            wrap, mean_ms(load_time[FORM_UTF8][wrap]),
-            mean_ms(load_time[FORM_8BIT][wrap]) > 0
-                ? mean_ms(load_time[FORM_UTF8][wrap]) / mean_ms(load_time[FORM_8BIT][wrap])
-                : 0.0,
-            mean_ms(save_time[FORM_UTF8][wrap]),
-            mean_ms(save_time[FORM_8BIT][wrap]) > 0
-                ? mean_ms(save_time[FORM_UTF8][wrap]) / mean_ms(save_time[FORM_8BIT][wrap])
-                : 0.0,
-            both, copy8_ms > 0 ? both / copy8_ms : 0.0);
+        utf8_ratio[wrap] = median(all, [wrap](const round_times& r) {
+            return r.load_save(FORM_UTF8, wrap) / r.load_save(FORM_8BIT, wrap);
+        });
+        copy_ratio[wrap] = median(
+            all, [wrap](const round_times& r) { return r.load_save(FORM_8BIT, wrap) / r.copy[FORM_8BIT]; });
     }
     // The same text as UTF-8 loads and saves in at most 1.25 times the
     // 8-bit file's time.
@@ -289,17 +284,14 @@ int main(int argc, char** argv)
                     wrap, (double)mem[wrap].after_kb / 1024.0, (double)mem[wrap].peak_kb / 1024.0,
                     (double)mem[wrap].after_kb * 1024.0 / (double)size8, limit_kb / 1024.0,
                     (double)mem[wrap].after_kb / limit_kb);
-    double ratio0 = copy_ms > 0 ? mean_ms(load_save_time[FORM_8BIT][0]) / copy_ms : 0.0;
-    double ratio1 = copy_ms > 0 ? mean_ms(load_save_time[FORM_8BIT][1]) / copy_ms : 0.0;
     // Loading and saving 6 MB of 8-bit text costs at most twice the copy.
     const double LOAD_SAVE_GOAL = 2.0;
-    std::printf("8-bit load and save, wrap_mode 0: %.2f x the copy (goal: at most %.0f): %s\n", ratio0,
-                LOAD_SAVE_GOAL, ratio0 <= LOAD_SAVE_GOAL ? "met" : "NOT MET");
-    std::printf("8-bit load and save, wrap_mode 1: %.2f x the copy (goal: at most %.0f): %s\n", ratio1,
-                LOAD_SAVE_GOAL, ratio1 <= LOAD_SAVE_GOAL ? "met" : "NOT MET");
+    for (int wrap = 0; wrap <= 1; wrap++)
+        std::printf("8-bit load and save, wrap_mode %d: %.2f x the copy (goal: at most %.0f): %s\n", wrap,
+                    copy_ratio[wrap], LOAD_SAVE_GOAL, copy_ratio[wrap] <= LOAD_SAVE_GOAL ? "met" : "NOT MET");
     std::printf("load_save ratios: wrap_mode 0 %.2f (<= 2), wrap_mode 1 %.2f (<= 2), memory %.2f x file size "
                 "(<= 2.5 x + 2 MB: %.2f of the limit), UTF-8 %.2f / %.2f x 8-bit (<= 1.25)\n",
-                ratio0, ratio1, (double)mem[0].after_kb * 1024.0 / (double)size8,
+                copy_ratio[0], copy_ratio[1], (double)mem[0].after_kb * 1024.0 / (double)size8,
                 (double)mem[0].after_kb / limit_kb, utf8_ratio[0], utf8_ratio[1]);
     return 0;
 }
