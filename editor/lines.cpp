@@ -150,24 +150,17 @@ text_line* line_set_len(int index, const char* s, int n)
     if (n > ed->max_line_len)
         n = ed->max_line_len;
     text_line* rec = ed->lines[index];
-    bool fresh = false;
     if (!rec) {
         rec = line_make_filled(s, n, n);
         if (!rec)
             return nullptr;
-        fresh = true;
-    }
-    // A buffer that holds the text is kept; otherwise one of its size.
-    if (fresh) {
-        // Filled as it was made.
+        ed->lines[index] = rec;
     } else if (n < rec->cap) {
+        // A buffer that holds the text is kept; otherwise one of its size.
         line_put(rec, nullptr, 0, s, n);
     } else if (line_fill(rec, s, n, n) != 0) {
-        if (fresh)
-            line_record_free(rec);
         return nullptr;
     }
-    ed->lines[index] = rec;
     if (index >= ed->line_count)
         ed->line_count = index + 1;
     doc_modified = 1;

@@ -313,20 +313,27 @@ static size_t plain_run_end(const unsigned char* p, size_t k, size_t n, int keep
 {
     const size_t W = sizeof(form_word);
     for (;;) {
-        while (k + W <= n) {
-            form_word x;
+        if (k + 2 * W <= n) {
+            // Two words a step; the first flagged byte of a word is
+            // exactly its first byte below 32.
+            form_word x, y;
             std::memcpy(&x, p + k, W);
-            // The first flagged byte is exactly the first below 32.
-            const form_word low = (x - FORM_ONES * 32) & ~x & FORM_HIGHS;
-            if (low) {
-                k += form_first_byte(low);
-                break;
+            std::memcpy(&y, p + k + W, W);
+            const form_word low_x = (x - FORM_ONES * 32) & ~x & FORM_HIGHS;
+            const form_word low_y = (y - FORM_ONES * 32) & ~y & FORM_HIGHS;
+            if (!(low_x | low_y)) {
+                k += 2 * W;
+                continue;
             }
-            k += W;
+            k += low_x ? form_first_byte(low_x) : W + form_first_byte(low_y);
+        } else {
+            // The bytes short of two words.
+            while (k < n && p[k] >= 32)
+                k++;
+            if (k == n)
+                return n;
         }
-        while (k < n && p[k] >= 32)
-            k++;
-        if (k == n || !keep_tabs || p[k] != '\t')
+        if (!keep_tabs || p[k] != '\t')
             return k;
         k++;
     }
@@ -972,23 +979,40 @@ static int save_document()
     int reloads = 1;
     if (text_form_bom())
         save_put("\xEF\xBB\xBF", 3);
+    // Only a tab loading would expand or a line the wrap would cut can
+    // make the lines load back otherwise; without either, nothing to check.
+    int check_lines = wrap || expand;
     for (int i = 0; i < count && !out.file->failed; i++) {
         const text_line* rec = ed->lines[i];
         int len = rec && rec->text ? rec->len : 0;
-        if (len > 0) {
-            save_text(rec->text, (size_t)len);
-            if (reloads && ((wrap && len > wrap_w) || (expand && std::memchr(rec->text, '\t', (size_t)len))))
-                reloads = 0;
-        }
-        if (!rec || !(rec->flags & LINE_SOFT_WRAP) || i + 1 == count) {
-            // A file that came without a last line end goes back without
-            // one, unless the document now ends in an empty line, which
-            // only a line end before it keeps.
-            if (i + 1 < count || last_end || (len == 0 && count > 1))
-                save_put(line_end, line_end_len);
+        int soft = rec && (rec->flags & LINE_SOFT_WRAP) && i + 1 < count;
+        // A file that came without a last line end goes back without one,
+        // unless the document now ends in an empty line, which only a line
+        // end before it keeps.
+        int end = !soft && (i + 1 < count || last_end || (len == 0 && count > 1));
+        if (!out.utf8 && sizeof io_buffer - (size_t)out.used >= (size_t)len + 2) {
+            // The common case: the line and its end fit the buffer.
+            char* o = io_buffer + out.used;
+            if (len > 0)
+                std::memcpy(o, rec->text, (size_t)len);
+            o += len;
+            if (end) {
+                if (line_end_len == 2)
+                    *o++ = '\r';
+                *o++ = '\n';
+            }
+            out.used = (int)(o - io_buffer);
         } else {
-            reloads = 0;
+            if (len > 0)
+                save_text(rec->text, (size_t)len);
+            if (end)
+                save_put(line_end, line_end_len);
         }
+        if (soft)
+            reloads = 0;
+        else if (check_lines && reloads && len > 0 &&
+                 ((wrap && len > wrap_w) || (expand && std::memchr(rec->text, '\t', (size_t)len))))
+            reloads = 0;
     }
     save_flush();
     form_decode_end(out.dec, decoded);
