@@ -120,8 +120,9 @@ struct save_job {
     int utf8;          // the text goes out as UTF-8
     form_decoder dec;  // how loading would read the 8-bit bytes written
     long done;         // bytes written
-    long total;        // bytes the document makes
     long told;         // bytes when progress was last told
+    long lines;        // lines of the document
+    long lines_done;   // lines before the one being written
     const char* path;  // the file written
 };
 
@@ -906,9 +907,9 @@ static void save_flush()
         out.done += out.used;
     }
     out.used = 0;
-    if (progress && out.total > TEXT_PROGRESS_MIN && out.done - out.told >= TEXT_PROGRESS_STEP) {
+    if (progress && out.done > TEXT_PROGRESS_MIN && out.done - out.told >= TEXT_PROGRESS_STEP) {
         out.told = out.done;
-        progress(1, out.path, out.done, out.total);
+        progress(1, out.path, out.lines_done, out.lines);
     }
 }
 
@@ -970,9 +971,8 @@ static int save_document()
     int wrap_w = active_settings.wrap_w;
     int expand = active_settings.expand_tab == 1 && active_settings.tab_stop > 0;
     int last_end = text_form_get().last_end;
-    out.total = 0;
-    for (int i = 0; i < count; i++)
-        out.total += line_len(i) + (long)line_end_len;
+    out.lines = count;
+    out.lines_done = 0;
     out.done = out.told = 0;
     out.utf8 = text_form_utf8();
     form_decoder_start(out.dec);
@@ -983,6 +983,7 @@ static int save_document()
     // make the lines load back otherwise; without either, nothing to check.
     int check_lines = wrap || expand;
     for (int i = 0; i < count && !out.file->failed; i++) {
+        out.lines_done = i;
         const text_line* rec = ed->lines[i];
         int len = rec && rec->text ? rec->len : 0;
         int soft = rec && (rec->flags & LINE_SOFT_WRAP) && i + 1 < count;

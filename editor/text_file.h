@@ -47,9 +47,11 @@ const int TEXT_ERROR_TOO_BIG = 2; // the document cannot hold it (lines after wr
 int text_load_error();
 
 // Loads and saves of more than TEXT_PROGRESS_MIN bytes tell fn how far they
-// are at least every TEXT_PROGRESS_STEP bytes: saving 0 or 1, the file,
-// bytes done,
-// bytes in all. Null tells nobody.
+// are at least every TEXT_PROGRESS_STEP bytes: saving 0 or 1, the file, and
+// how much of how much is done: a load's bytes of the file's, a save's
+// lines of the document's (the bytes a document makes are only known as it
+// is written; a save tells from its first TEXT_PROGRESS_MIN bytes on). Null
+// tells nobody.
 const long TEXT_PROGRESS_MIN = 256L * 1024;
 const long TEXT_PROGRESS_STEP = 64L * 1024;
 typedef void (*text_progress_fn)(int saving, const char* path, long done, long total);

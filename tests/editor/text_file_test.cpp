@@ -341,26 +341,32 @@ TEST_F(TextFile, TooManyLinesAfterWrappingIsTooBig)
     EXPECT_EQ(text_load_error(), TEXT_ERROR_READ);
 }
 
-// What long loads and saves tell on the way.
-std::vector<long> progress_seen;
-void progress_note(int, const char*, long done, long)
+// What long loads and saves tell on the way: how much of how much.
+std::vector<std::pair<long, long>> progress_seen;
+void progress_note(int, const char*, long done, long total)
 {
-    progress_seen.push_back(done);
+    progress_seen.push_back({done, total});
 }
 
+// A load tells the file's bytes, a save the document's lines, at least
+// every TEXT_PROGRESS_STEP bytes (a save from its first TEXT_PROGRESS_MIN
+// on), up to within a step of the end; neither tells anything of a short
+// file.
 TEST_F(TextFile, LongLoadsAndSavesTellHowFarTheyAre)
 {
     active_settings.wrap_mode = 0;
     active_settings.dos_mode = 0;
     text_progress_set(progress_note);
+    const long line_bytes = 120;
     for (long size : {TEXT_PROGRESS_MIN, 6L * 1024 * 1024}) {
         SCOPED_TRACE(size);
         std::string bytes;
         while (long(bytes.size()) < size)
-            bytes += std::string(119, 'x') + "\n";
+            bytes += std::string(line_bytes - 1, 'x') + "\n";
         bytes.resize(size_t(size - 1));
         bytes += "\n";
         for (int saving = 0; saving < 2; saving++) {
+            SCOPED_TRACE(saving ? "saving" : "loading");
             progress_seen.clear();
             if (saving) {
                 std::snprintf(file_path, PATH_SIZE, "%s", path("out.txt").c_str());
@@ -373,12 +379,20 @@ TEST_F(TextFile, LongLoadsAndSavesTellHowFarTheyAre)
                 continue;
             }
             ASSERT_FALSE(progress_seen.empty());
-            long last = 0;
-            for (long done : progress_seen) {
-                EXPECT_LE(done - last, TEXT_PROGRESS_STEP) << "saving " << saving;
-                last = done;
+            // A step in the unit told: bytes, or the lines a step's bytes
+            // write (and one begun).
+            const long total = saving ? ed->line_count : size;
+            const long step = saving ? TEXT_PROGRESS_STEP / line_bytes + 1 : TEXT_PROGRESS_STEP;
+            long last = saving ? TEXT_PROGRESS_MIN / line_bytes : 0; // where telling starts
+            long last_seen = -1;
+            for (const auto& seen : progress_seen) {
+                EXPECT_EQ(seen.second, total);
+                EXPECT_GT(seen.first, last_seen);
+                EXPECT_LE(seen.first - last, step);
+                EXPECT_LE(seen.first, total);
+                last = last_seen = seen.first;
             }
-            EXPECT_GE(last + TEXT_PROGRESS_STEP, size);
+            EXPECT_GE(last + step, total);
         }
     }
     text_progress_set(nullptr);
