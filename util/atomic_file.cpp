@@ -94,6 +94,7 @@ int atomic_open(atomic_file& f, const char* path)
 {
     f.fd = -1;
     f.failed = 0;
+    f.written = f.started = 0;
     if (!path || !path[0] || path_follow(path, f.target, sizeof f.target))
         return 1;
     struct stat old_st;
@@ -131,6 +132,12 @@ int atomic_write(atomic_file& f, const char* p, size_t n)
         }
         p += put;
         n -= (size_t)put;
+        f.written += put;
+    }
+    if (!f.failed && f.written - f.started >= ATOMIC_WRITEBACK_STEP) {
+        // Only a hint: a file system that cannot is synced all at commit.
+        sync_file_range(f.fd, f.started, f.written - f.started, SYNC_FILE_RANGE_WRITE);
+        f.started = f.written;
     }
     return f.failed;
 }
