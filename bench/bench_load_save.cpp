@@ -96,16 +96,20 @@ bool load_save_once(int form, int wrap, double& load_ms, double& save_ms)
     return true;
 }
 
-// One round of every measure; false when one failed.
-bool run_round(round_times& r)
+// One round of every measure; false when one failed. The two wrap modes
+// swap places every other round, so that neither always comes right after
+// the copy.
+bool run_round(round_times& r, int n)
 {
     for (int form = 0; form < FORMS; form++) {
         r.copy[form] = copy_once(form);
         if (r.copy[form] < 0)
             return false;
-        for (int wrap = 0; wrap <= 1; wrap++)
+        for (int k = 0; k <= 1; k++) {
+            int wrap = k ^ (n & 1);
             if (!load_save_once(form, wrap, r.load[form][wrap], r.save[form][wrap]))
                 return false;
+        }
     }
     return true;
 }
@@ -238,7 +242,7 @@ int main(int argc, char** argv)
     std::vector<round_times> all;
     for (int n = 0; n <= rounds; n++) {
         round_times r;
-        if (!run_round(r)) {
+        if (!run_round(r, n)) {
             std::perror("load_save round");
             remove_dir();
             return 1;
