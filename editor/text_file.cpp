@@ -991,12 +991,16 @@ static int save_document()
         // unless the document now ends in an empty line, which only a line
         // end before it keeps.
         int end = !soft && (i + 1 < count || last_end || (len == 0 && count > 1));
-        if (!out.utf8 && sizeof io_buffer - (size_t)out.used >= (size_t)len + 2) {
+        const size_t room = sizeof io_buffer - (size_t)out.used;
+        if (out.utf8 ? room >= form_encode_room((size_t)len) + 2 : room >= (size_t)len + 2) {
             // The common case: the line and its end fit the buffer.
             char* o = io_buffer + out.used;
-            if (len > 0)
+            if (len > 0 && out.utf8) {
+                o += form_encode_all((const unsigned char*)rec->text, (size_t)len, (unsigned char*)o);
+            } else if (len > 0) {
                 std::memcpy(o, rec->text, (size_t)len);
-            o += len;
+                o += len;
+            }
             if (end) {
                 if (line_end_len == 2)
                     *o++ = '\r';
