@@ -220,6 +220,39 @@ TEST_F(TextForm, UTF8AcrossReadsLoadsAsItsCharacters)
     }
 }
 
+// A save puts a line and its line end straight into its write buffer when
+// they fit, and in pieces around the buffer's end otherwise: short lines of
+// every length, so that the buffer's end falls at every place in a line, its
+// encoding and its line end, come back as they were, in each form.
+TEST_F(TextForm, LinesAcrossTheWriteBufferComeBackAsTheyWere)
+{
+    struct form_case {
+        const char* name;
+        bool utf8;
+        const char* end;
+    };
+    const form_case cases[] = {{"UTF-8, LF", true, "\n"},
+                               {"UTF-8, CR LF", true, "\r\n"},
+                               {"8-bit, LF", false, "\n"},
+                               {"8-bit, CR LF", false, "\r\n"}};
+    const std::string letters = "a\xE9\x80z\x93 \xFF\t"; // ASCII, accents, a tab, 3-byte characters
+    active_settings.wrap_mode = 0;
+    active_settings.expand_tab = 0;
+    for (const form_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file;
+        for (int i = 0; file.size() < 3 * 65536; i++) {
+            std::string line;
+            for (int k = 0; k < i % 41; k++)
+                line += letters[(size_t)(i + k) % letters.size()];
+            file += (c.utf8 ? utf8_of(line) : line) + c.end;
+        }
+        ASSERT_EQ(load(file), 0);
+        ASSERT_EQ(text_form_utf8(), c.utf8 ? 1 : 0);
+        EXPECT_TRUE(dumped() == file);
+    }
+}
+
 TEST_F(TextForm, ATypedAccentIsSavedInTheFilesForm)
 {
     struct typing {
