@@ -20,7 +20,10 @@ void line_record_free(text_line* rec)
 {
     if (!rec)
         return;
-    line_text_free(rec);
+    // Nothing is written into a record that goes: freeing a document then
+    // only reads its records.
+    if (!rec->beside)
+        lines_free(rec->text);
     if (rec->block)
         lines_pool_give(rec->block);
     else
