@@ -262,14 +262,16 @@ TEST_F(LinesTest, LinesShareBlocksThatGoBackWhenEmptied)
         lines.push_back(std::string(size_t(i % 70), char('a' + i % 26)));
         chars += lines.back().size();
     }
-    size_t empty = lines_pool_bytes();
+    // What an earlier test left: the block each pool fills, which may go
+    // (emptied) as the document starts a fresh one.
+    long before = long(lines_pool_bytes());
     doc_build(lines);
     EXPECT_EQ(lines_pool_pieces(), n);
     // The records and their texts, their alignment (and the sanitizer's
     // gaps), a little room at each block's end and the blocks' headers.
-    size_t held = lines_pool_bytes() - empty;
-    EXPECT_GE(held, chars + size_t(n) * sizeof(text_line));
-    EXPECT_LT(held, (chars + size_t(n) * (sizeof(text_line) + 32)) * 11 / 10);
+    EXPECT_GE(lines_pool_bytes(), chars + size_t(n) * sizeof(text_line));
+    EXPECT_LT(long(lines_pool_bytes()) - before,
+              long(chars + size_t(n) * (sizeof(text_line) + 32)) * 11 / 10);
 
     // Copied whole, emptied, pasted back into the empty document.
     ed->sel_active = 1;
