@@ -308,18 +308,16 @@ static inline int load_put(char c)
 }
 
 // Index of the first byte below 32 in p[k .. n) that is not a kept tab,
-// or n. A word is tested at a time: this scan is most of the work of a
+// or n. Two words are tested a step: this scan is most of the work of a
 // load, and running over tabs lets a whole line go over at once.
 static size_t plain_run_end(const unsigned char* p, size_t k, size_t n, int keep_tabs)
 {
     const size_t W = sizeof(form_word);
     for (;;) {
         if (k + 2 * W <= n) {
-            // Two words a step; the first flagged byte of a word is
-            // exactly its first byte below 32.
-            form_word x, y;
-            std::memcpy(&x, p + k, W);
-            std::memcpy(&y, p + k + W, W);
+            // A word's first flagged byte is exactly its first byte below 32.
+            const form_word x = form_load(p + k);
+            const form_word y = form_load(p + k + W);
             const form_word low_x = (x - FORM_ONES * 32) & ~x & FORM_HIGHS;
             const form_word low_y = (y - FORM_ONES * 32) & ~y & FORM_HIGHS;
             if (!(low_x | low_y)) {
@@ -878,16 +876,13 @@ int text_load_let_go()
 // 1 when p[0 .. n) is ASCII alone, looked at eight bytes at a time.
 static int ascii_only(const unsigned char* p, size_t n)
 {
-    uint64_t any = 0;
+    form_word any = 0;
     size_t k = 0;
-    for (; k + 8 <= n; k += 8) {
-        uint64_t x;
-        std::memcpy(&x, p + k, 8);
-        any |= x;
-    }
+    for (; k + sizeof any <= n; k += sizeof any)
+        any |= form_load(p + k);
     for (; k < n; k++)
         any |= p[k];
-    return (any & 0x8080808080808080ull) == 0;
+    return (any & FORM_HIGHS) == 0;
 }
 
 static void save_flush()

@@ -27,9 +27,8 @@ static const uint16_t HIGH_CODES[32] = {
 static inline void ascii_run(const unsigned char*& p, const unsigned char* end, unsigned char*& o)
 {
     while ((size_t)(end - p) >= sizeof(form_word)) {
-        form_word x;
-        std::memcpy(&x, p, sizeof x);
-        std::memcpy(o, &x, sizeof x);
+        const form_word x = form_load(p);
+        form_store(o, x);
         form_word high = x & FORM_HIGHS;
         if (high) {
             size_t k = form_first_byte(high);
@@ -125,11 +124,20 @@ int form_encode_char(unsigned char byte, unsigned char* out)
     return (int)entry_length(encodings.seq[byte]);
 }
 
-// Places the encoding of byte at o (four bytes stored) and moves o on.
+// Places the encoding of byte at o (four bytes stored, three where words
+// go byte by byte) and moves o on.
 static inline void put_encoding(unsigned char*& o, unsigned char byte)
 {
     const uint32_t e = encodings.seq[byte];
+#ifdef IQ_BYTEWISE_WORDS
+    unsigned char b[4];
+    std::memcpy(b, &e, 4);
+    o[0] = b[0];
+    o[1] = b[1];
+    o[2] = b[2];
+#else
     std::memcpy(o, &e, 4);
+#endif
     o += entry_length(e);
 }
 
@@ -147,9 +155,8 @@ size_t form_encode_all(const unsigned char* s, size_t n, unsigned char* out)
         // that out keeps takes what is stored beyond it).
         const unsigned char* const last = end - W;
         while (p <= last) {
-            form_word x;
-            std::memcpy(&x, p, W);
-            std::memcpy(o, &x, W);
+            const form_word x = form_load(p);
+            form_store(o, x);
             const form_word high = x & FORM_HIGHS;
             if (!high) {
                 p += W;
@@ -166,11 +173,9 @@ size_t form_encode_all(const unsigned char* s, size_t n, unsigned char* out)
         // past the bytes already done, goes the same way.
         size_t rest = (size_t)(end - p);
         if (rest > 0) {
-            form_word x;
-            std::memcpy(&x, last, W);
-            x >>= 8 * (W - rest);
+            form_word x = form_load(last) >> (8 * (W - rest));
             for (;;) {
-                std::memcpy(o, &x, W);
+                form_store(o, x);
                 const form_word high = x & FORM_HIGHS;
                 if (!high) {
                     o += rest;

@@ -51,6 +51,43 @@ static_assert(sizeof(form_word) == sizeof(unsigned long), "form_word is an unsig
 const form_word FORM_ONES = (form_word)-1 / 255; // 0x01 in every byte
 const form_word FORM_HIGHS = FORM_ONES * 0x80;   // 0x80 in every byte
 
+// A word of text read from p, or stored at o, wherever it lies: one load or
+// store where the processor takes words at any address; on the console's
+// (ARMv5 takes none) byte by byte, since the compiler would otherwise call
+// memcpy for every word, several times the cost of the bytes.
+#if defined(__arm__) && !defined(__ARM_FEATURE_UNALIGNED)
+#define IQ_BYTEWISE_WORDS 1
+#endif
+inline form_word form_load(const unsigned char* p)
+{
+    form_word x;
+#ifdef IQ_BYTEWISE_WORDS
+    x = 0;
+    for (size_t i = 0; i < sizeof x; i++)
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        x |= (form_word)p[i] << (8 * (sizeof x - 1 - i));
+#else
+        x |= (form_word)p[i] << (8 * i);
+#endif
+#else
+    std::memcpy(&x, p, sizeof x);
+#endif
+    return x;
+}
+inline void form_store(unsigned char* o, form_word x)
+{
+#ifdef IQ_BYTEWISE_WORDS
+    for (size_t i = 0; i < sizeof x; i++)
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        o[i] = (unsigned char)(x >> (8 * (sizeof x - 1 - i)));
+#else
+        o[i] = (unsigned char)(x >> (8 * i));
+#endif
+#else
+    std::memcpy(o, &x, sizeof x);
+#endif
+}
+
 // Index of the first byte (in memory order) whose high bit is set in mask,
 // which has some set and no other bits.
 inline size_t form_first_byte(form_word mask)
@@ -72,9 +109,8 @@ inline void form_decode_words(const unsigned char*& p, const unsigned char* last
                               int keep_tab)
 {
     while (p < last) {
-        form_word x;
-        std::memcpy(&x, p, sizeof x);
-        std::memcpy(o, &x, sizeof x);
+        const form_word x = form_load(p);
+        form_store(o, x);
         // A byte beyond ASCII or below 32 (a borrow may mark the bytes
         // after one below 32 too, never one before it).
         const form_word other = (x | (x - FORM_ONES * 32)) & FORM_HIGHS;
@@ -86,6 +122,10 @@ inline void form_decode_words(const unsigned char*& p, const unsigned char* last
         const size_t k = form_first_byte(other);
         p += k;
         o += k;
+#ifdef IQ_BYTEWISE_WORDS
+        if (p[0] == 0xC3 && (p[1] & 0xC0) == 0x80) {
+            *o++ = (unsigned char)(p[1] + 0x40);
+#else
         uint16_t pair;
         std::memcpy(&pair, p, 2);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
@@ -94,6 +134,7 @@ inline void form_decode_words(const unsigned char*& p, const unsigned char* last
 #else
         if ((pair & 0xC0FF) == 0x80C3) {
             *o++ = (unsigned char)((pair >> 8) + 0x40);
+#endif
 #endif
             p += 2;
             continue;
