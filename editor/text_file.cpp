@@ -59,9 +59,9 @@ static const int LOAD_COST_FACTOR = 2;
 // File bytes read between two looks at the heap during a load.
 static const long long LOAD_CHECK_STEP = 256 * 1024;
 
-static char io_buffer[IO_SIZE];             // raw bytes read, or bytes waiting to be written
-static unsigned char decoded[IO_SIZE + 8];  // a block of the file as the decoder gives it
-static char load_buffer[LOAD_LINE_MAX + 1]; // the line being built
+alignas(16) static char io_buffer[IO_SIZE];            // raw bytes read, or bytes waiting to be written
+alignas(16) static unsigned char decoded[IO_SIZE + 8]; // a block of the file as the decoder gives it
+static char load_buffer[LOAD_LINE_MAX + 1];            // the line being built
 
 // The old document, kept aside while a load builds the new one.
 struct load_backup {
@@ -307,32 +307,45 @@ static inline int load_put(char c)
     return 0;
 }
 
-// Index of the first byte below 32 in p[k .. n) that is not a kept tab,
-// or n. Two words are tested a step: this scan is most of the work of a
-// load, and running over tabs lets a whole line go over at once.
-static size_t plain_run_end(const unsigned char* p, size_t k, size_t n, int keep_tabs)
+// Index of the first byte below 32 in p[k .. n), or n. Two words are
+// tested a step: this scan is most of the work of a load.
+static inline size_t first_below_32(const unsigned char* p, size_t k, size_t n)
 {
     const size_t W = sizeof(form_word);
+#ifdef IQ_BYTEWISE_WORDS
+    // The console reads a word in one load only on a word boundary: the
+    // bytes before one go one by one.
+    for (; k < n && ((uintptr_t)(p + k) & (W - 1)) != 0; k++)
+        if (p[k] < 32)
+            return k;
+#endif
+    while (k + 2 * W <= n) {
+#ifdef IQ_BYTEWISE_WORDS
+        const form_word x = form_load_aligned(p + k);
+        const form_word y = form_load_aligned(p + k + W);
+#else
+        const form_word x = form_load(p + k);
+        const form_word y = form_load(p + k + W);
+#endif
+        // A word's first flagged byte is exactly its first byte below 32.
+        const form_word low_x = (x - FORM_ONES * 32) & ~x & FORM_HIGHS;
+        const form_word low_y = (y - FORM_ONES * 32) & ~y & FORM_HIGHS;
+        if (low_x | low_y)
+            return k + (low_x ? form_first_byte(low_x) : W + form_first_byte(low_y));
+        k += 2 * W;
+    }
+    while (k < n && p[k] >= 32)
+        k++;
+    return k;
+}
+
+// Index of the first byte below 32 in p[k .. n) that is not a kept tab,
+// or n: running over tabs lets a whole line go over at once.
+static size_t plain_run_end(const unsigned char* p, size_t k, size_t n, int keep_tabs)
+{
     for (;;) {
-        if (k + 2 * W <= n) {
-            // A word's first flagged byte is exactly its first byte below 32.
-            const form_word x = form_load(p + k);
-            const form_word y = form_load(p + k + W);
-            const form_word low_x = (x - FORM_ONES * 32) & ~x & FORM_HIGHS;
-            const form_word low_y = (y - FORM_ONES * 32) & ~y & FORM_HIGHS;
-            if (!(low_x | low_y)) {
-                k += 2 * W;
-                continue;
-            }
-            k += low_x ? form_first_byte(low_x) : W + form_first_byte(low_y);
-        } else {
-            // The bytes short of two words.
-            while (k < n && p[k] >= 32)
-                k++;
-            if (k == n)
-                return n;
-        }
-        if (!keep_tabs || p[k] != '\t')
+        k = first_below_32(p, k, n);
+        if (k == n || !keep_tabs || p[k] != '\t')
             return k;
         k++;
     }

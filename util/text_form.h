@@ -74,6 +74,13 @@ inline form_word form_load(const unsigned char* p)
 #endif
     return x;
 }
+// A word read from p, which lies on a word boundary: one load everywhere.
+inline form_word form_load_aligned(const unsigned char* p)
+{
+    form_word x;
+    std::memcpy(&x, __builtin_assume_aligned(p, sizeof(form_word)), sizeof x);
+    return x;
+}
 inline void form_store(unsigned char* o, form_word x)
 {
 #ifdef IQ_BYTEWISE_WORDS
