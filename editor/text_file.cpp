@@ -307,26 +307,19 @@ static inline int load_put(char c)
     return 0;
 }
 
-// Index of the first byte below 32 in p[k .. n), or n. Two words are
-// tested a step: this scan is most of the work of a load.
+#ifdef IQ_CONSOLE_CORE
+// Index of the first byte below 32 in p[k .. n), or n: two aligned words a
+// step, each byte below 32 found with four instructions a word; the bytes
+// before a word boundary go one by one.
 static inline size_t first_below_32(const unsigned char* p, size_t k, size_t n)
 {
     const size_t W = sizeof(form_word);
-#ifdef IQ_BYTEWISE_WORDS
-    // The console reads a word in one load only on a word boundary: the
-    // bytes before one go one by one.
     for (; k < n && ((uintptr_t)(p + k) & (W - 1)) != 0; k++)
         if (p[k] < 32)
             return k;
-#endif
     while (k + 2 * W <= n) {
-#ifdef IQ_BYTEWISE_WORDS
         const form_word x = form_load_aligned(p + k);
         const form_word y = form_load_aligned(p + k + W);
-#else
-        const form_word x = form_load(p + k);
-        const form_word y = form_load(p + k + W);
-#endif
         // A word's first flagged byte is exactly its first byte below 32.
         const form_word low_x = (x - FORM_ONES * 32) & ~x & FORM_HIGHS;
         const form_word low_y = (y - FORM_ONES * 32) & ~y & FORM_HIGHS;
@@ -339,8 +332,10 @@ static inline size_t first_below_32(const unsigned char* p, size_t k, size_t n)
     return k;
 }
 
-// Index of the first byte below 32 in p[k .. n) that is not a kept tab,
-// or n: running over tabs lets a whole line go over at once.
+// Index of the first byte below 32 in p[k .. n) that is not a kept tab, or
+// n: this scan is most of the work of a load, and running over tabs lets a
+// whole line go over at once. A tab costs the console a few instructions
+// to start again after it.
 static size_t plain_run_end(const unsigned char* p, size_t k, size_t n, int keep_tabs)
 {
     for (;;) {
@@ -350,6 +345,34 @@ static size_t plain_run_end(const unsigned char* p, size_t k, size_t n, int keep
         k++;
     }
 }
+#else
+// Index of the first byte below 32 in p[k .. n) that is not a kept tab, or
+// n: this scan is most of the work of a load, and running over tabs lets a
+// whole line go over at once. Every byte of a word is told exactly (below
+// 32, a tab), so the word loop ends only where the run does: a line end
+// or control code, not every tab, each of which would cost the desktop's
+// processor a mispredicted branch.
+static size_t plain_run_end(const unsigned char* p, size_t k, size_t n, int keep_tabs)
+{
+    const size_t W = sizeof(form_word);
+    const form_word low7 = FORM_ONES * 0x7F;
+    const form_word tabs_kept = keep_tabs ? FORM_HIGHS : 0;
+    while (k + W <= n) {
+        const form_word x = form_load(p + k);
+        // No carry crosses a byte in either sum.
+        const form_word below = ~(((x & low7) + FORM_ONES * 0x60) | x) & FORM_HIGHS;
+        const form_word t = x ^ (FORM_ONES * '\t');
+        const form_word tab = ~(((t & low7) + low7) | t) & FORM_HIGHS;
+        const form_word ends = below & ~(tab & tabs_kept);
+        if (ends)
+            return k + form_first_byte(ends);
+        k += W;
+    }
+    while (k < n && (p[k] >= 32 || (keep_tabs && p[k] == '\t')))
+        k++;
+    return k;
+}
+#endif
 
 // The byte after a CR: counts the line end it makes and says whether it is
 // the LF of a CR LF, which is then taken.

@@ -129,7 +129,7 @@ int form_encode_char(unsigned char byte, unsigned char* out)
 static inline void put_encoding(unsigned char*& o, unsigned char byte)
 {
     const uint32_t e = encodings.seq[byte];
-#ifdef IQ_BYTEWISE_WORDS
+#ifdef IQ_CONSOLE_CORE
     unsigned char b[4];
     std::memcpy(b, &e, 4);
     o[0] = b[0];

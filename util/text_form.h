@@ -51,17 +51,22 @@ static_assert(sizeof(form_word) == sizeof(unsigned long), "form_word is an unsig
 const form_word FORM_ONES = (form_word)-1 / 255; // 0x01 in every byte
 const form_word FORM_HIGHS = FORM_ONES * 0x80;   // 0x80 in every byte
 
+// The console's processor (ARMv5) reads no word at an unaligned address,
+// predicts no branch and runs one instruction at a time: its word loops
+// want the fewest instructions, the desktop's the fewest mispredicted
+// branches, and the two differ where that matters.
+#if defined(__arm__) && !defined(__ARM_FEATURE_UNALIGNED)
+#define IQ_CONSOLE_CORE 1
+#endif
+
 // A word of text read from p, or stored at o, wherever it lies: one load or
 // store where the processor takes words at any address; on the console's
-// (ARMv5 takes none) byte by byte, since the compiler would otherwise call
-// memcpy for every word, several times the cost of the bytes.
-#if defined(__arm__) && !defined(__ARM_FEATURE_UNALIGNED)
-#define IQ_BYTEWISE_WORDS 1
-#endif
+// byte by byte, since the compiler would otherwise call memcpy for every
+// word, several times the cost of the bytes.
 inline form_word form_load(const unsigned char* p)
 {
     form_word x;
-#ifdef IQ_BYTEWISE_WORDS
+#ifdef IQ_CONSOLE_CORE
     x = 0;
     for (size_t i = 0; i < sizeof x; i++)
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
@@ -83,7 +88,7 @@ inline form_word form_load_aligned(const unsigned char* p)
 }
 inline void form_store(unsigned char* o, form_word x)
 {
-#ifdef IQ_BYTEWISE_WORDS
+#ifdef IQ_CONSOLE_CORE
     for (size_t i = 0; i < sizeof x; i++)
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
         o[i] = (unsigned char)(x >> (8 * (sizeof x - 1 - i)));
@@ -129,7 +134,7 @@ inline void form_decode_words(const unsigned char*& p, const unsigned char* last
         const size_t k = form_first_byte(other);
         p += k;
         o += k;
-#ifdef IQ_BYTEWISE_WORDS
+#ifdef IQ_CONSOLE_CORE
         if (p[0] == 0xC3 && (p[1] & 0xC0) == 0x80) {
             *o++ = (unsigned char)(p[1] + 0x40);
 #else
