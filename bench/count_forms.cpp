@@ -53,8 +53,7 @@ int main(int argc, char** argv)
     const std::string bytes = load_save_text();
     const std::string bytes_utf8 = load_save_as_utf8(bytes);
     const std::string& text = utf8 ? bytes_utf8 : bytes;
-    FILE* f = std::fopen(source.c_str(), "wb");
-    if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0)
+    if (!load_save_write(source, text))
         return 1;
     settings_zero();
     settings_defaults();
@@ -69,7 +68,7 @@ int main(int argc, char** argv)
     measured_save();
     // The saved file must be the loaded one, byte for byte.
     std::string saved;
-    f = std::fopen(target.c_str(), "rb");
+    FILE* f = std::fopen(target.c_str(), "rb");
     if (f) {
         char buffer[1 << 16];
         size_t n;

@@ -134,7 +134,9 @@ static int block_slot()
 
 // Starts a fresh block for pool with room for at least size; the block it
 // filled before goes when nothing of it is left in use. 0 when memory runs out.
-static int block_start(lines_pool_id pool, size_t size)
+// Out of line, so that the common case of lines_pool_take (every line of a
+// load) saves no registers for it.
+__attribute__((noinline)) static int block_start(lines_pool_id pool, size_t size)
 {
     int n = block_slot();
     if (n == 0)
@@ -163,17 +165,6 @@ static int block_start(lines_pool_id pool, size_t size)
     return n;
 }
 
-// The pool's block with room for span bytes: a fresh one when the current
-// is full. Out of line, so that the common case of lines_pool_take (every
-// line of a load) saves no registers for it. 0 when memory runs out.
-__attribute__((noinline)) static int block_for(lines_pool_id pool, size_t span)
-{
-    int n = current[pool];
-    if (!n || blocks[n]->room - blocks[n]->used < span)
-        n = block_start(pool, span);
-    return n;
-}
-
 void* lines_pool_take(lines_pool_id pool, size_t size, uint16_t* block)
 {
     if (!alloc_allowed())
@@ -181,7 +172,7 @@ void* lines_pool_take(lines_pool_id pool, size_t size, uint16_t* block)
     size_t span = ((size + PIECE_ALIGN - 1) & ~(PIECE_ALIGN - 1)) + PIECE_GAP;
     int n = current[pool];
     if (!n || blocks[n]->room - blocks[n]->used < span)
-        n = block_for(pool, span);
+        n = block_start(pool, span);
     if (n == 0)
         return nullptr;
     pool_block* b = blocks[n];

@@ -909,7 +909,7 @@ int text_load_let_go()
     return last_let_go;
 }
 
-// 1 when p[0 .. n) is ASCII alone, looked at eight bytes at a time.
+// 1 when p[0 .. n) is ASCII alone, looked at a word at a time.
 static int ascii_only(const unsigned char* p, size_t n)
 {
     form_word any = 0;
