@@ -4,22 +4,13 @@
 # desktop's 64-bit pointers and allocator blocks overstate it): the heap a
 # loaded 6 MB file takes, and the worst peak (that document, all of it in
 # the clipboard, then another 6 MB file loaded). The loads judge their room
-# as on the console's 64 MB. Configures CONSOLE_BUILD_DIR (with the
-# benchmarks on) against the console libraries of build-console/prefix when
-# it has no build yet, and builds arm_heap in it. Prints one line each;
+# as on the console's 64 MB. Builds arm_heap in CONSOLE_BUILD_DIR
+# (bench/console_build.sh configures it if need be). Prints one line each;
 # fails when a figure is missing or over its goal.
 set -euo pipefail
 build=${1:?usage: memory_budgets.sh CONSOLE_BUILD_DIR}
 cd "$(dirname "$0")/.."
-prefix=$PWD/build-console/prefix
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  if [ ! -d "$prefix/lib" ]; then
-    IQ_JOBS=${IQ_JOBS:-2} scripts/console-libs "${IQ_VENDOR:-../shared/vendor}" "$prefix" build-console/vendor > /dev/null
-  fi
-  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/wiz-toolchain.cmake -DCMAKE_BUILD_TYPE=Release \
-    -DIQ_CONSOLE_PREFIX="$prefix" -DIQ_BENCH=ON -DIQ_TESTS=OFF > /dev/null
-fi
-cmake --build "$build" -j"${IQ_JOBS:-4}" --target arm_heap > /dev/null
+bench/console_build.sh "$build" arm_heap
 console_memory=$((64 * 1024 * 1024))
 out=$(scripts/qemu-wiz "$build/bench/arm_heap" "$console_memory") || { echo "$out" >&2; exit 1; }
 field() { echo "$out" | awk -F': ' -v k="$1" '$1 == k {print $2}'; }
