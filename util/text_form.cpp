@@ -141,6 +141,18 @@ static inline void put_encoding(unsigned char*& o, unsigned char byte)
     o += entry_length(e);
 }
 
+#ifdef IQ_CONSOLE_CORE
+// The console's step of form_encode_all: an ASCII byte as it is, any other
+// through the table.
+static inline void put_byte(unsigned char*& o, unsigned char c)
+{
+    if (__builtin_expect(c < 0x80, 1))
+        *o++ = c;
+    else
+        put_encoding(o, c);
+}
+#endif
+
 size_t form_encode_all(const unsigned char* s, size_t n, unsigned char* out)
 {
     if (!encodings.ready)
@@ -148,6 +160,29 @@ size_t form_encode_all(const unsigned char* s, size_t n, unsigned char* out)
     const unsigned char* p = s;
     const unsigned char* const end = s + n;
     unsigned char* o = out;
+#ifdef IQ_CONSOLE_CORE
+    // The console reads its words only on word boundaries (the bytes before
+    // the first go one by one) and stores them a byte at a time, as the
+    // output shifts at every character beyond ASCII: a word of ASCII goes
+    // whole, the bytes of any other word one by one.
+    while (p < end && ((uintptr_t)p & (sizeof(form_word) - 1)) != 0)
+        put_byte(o, *p++);
+    while ((size_t)(end - p) >= sizeof(form_word)) {
+        const form_word x = form_load_aligned(p);
+        p += sizeof x;
+        if (!(x & FORM_HIGHS)) {
+            form_store(o, x);
+            o += sizeof x;
+            continue;
+        }
+        // Read again from memory: a load a byte, where taking them out of
+        // the word would cost two.
+        for (size_t i = sizeof x; i > 0; i--)
+            put_byte(o, p[-(ptrdiff_t)i]);
+    }
+    while (p < end)
+        put_byte(o, *p++);
+#else
     const size_t W = sizeof(form_word);
     if (n >= W) {
         // A word goes over; as many bytes count as are ASCII, and the first
@@ -195,6 +230,7 @@ size_t form_encode_all(const unsigned char* s, size_t n, unsigned char* out)
     }
     while (p < end)
         put_encoding(o, *p++);
+#endif
     return (size_t)(o - out);
 }
 
