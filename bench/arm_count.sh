@@ -11,7 +11,7 @@
 # 6 MB load takes about a minute.
 set -euo pipefail
 [ $# -ge 3 ] || { echo "usage: arm_count.sh PROGRAM FUNCTION... -- ARGS..." >&2; exit 2; }
-prog=$1
+prog=$(realpath -- "$1")
 shift
 functions=()
 while [ $# -gt 0 ] && [ "$1" != -- ]; do functions+=("$1"); shift; done
